@@ -1,0 +1,55 @@
+// The platform seam: the few services the console asks of the machine.
+// Exactly one backend provides these functions in each build (the
+// terminal, DOS, or the simulated platform of the tests); it is chosen at
+// link time.
+#pragma once
+#include <stdint.h>
+
+struct TextScreen;
+
+struct KeyEntry {      // one entry of the PC keyboard buffer
+    uint8_t character; // 0 for a key without a character
+    uint8_t scan;
+};
+
+struct DosTime {
+    uint8_t hours, minutes, seconds, hundredths;
+};
+
+// Start-up checks of the machine: 0 when the program can run, otherwise the
+// start-up failure code to report. May end the program silently where the
+// machine is too old to report anything.
+uint16_t platform_start();
+
+// Screen. The first console operation takes the screen over (and hides the
+// cursor mark); show makes the rows flagged in changed_rows (bit r-1 for
+// row r) visible as the model holds them; release shows the cursor mark
+// again at (row, column) in the shape it had at start.
+void platform_take_screen();
+void platform_show(const TextScreen& screen, uint32_t changed_rows);
+void platform_release_screen(int row, int column);
+
+// Keyboard: take the next waiting entry, false when none is waiting.
+bool platform_enhanced_keyboard();
+bool platform_take_key(KeyEntry* entry);
+// Redirected standard input: the next byte, waiting for it; -1 at its end.
+int platform_read_input_byte();
+
+DosTime platform_time_of_day();
+
+// Break checking (on a terminal: the signal keys and the line discipline).
+bool platform_break_check();
+void platform_set_break_check(bool on);
+
+// DOS device information word of a standard handle (0 or 1).
+uint16_t platform_device_info(int handle);
+
+// Failure reports: one character to standard output; the key wait after a
+// report (pause, discard type-ahead, wait for one key without echo).
+void platform_put_char(uint8_t character);
+void platform_key_wait();
+// Where the code that called a failing operation resumes, as the two
+// 16-bit halves shown in a report (high half first).
+uint32_t platform_code_location(const void* resume_address);
+
+[[noreturn]] void platform_exit(uint8_t status);

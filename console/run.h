@@ -1,0 +1,30 @@
+// Run start, normal end and the single failure path.
+#pragma once
+#include <stdint.h>
+
+typedef uint16_t FailureCode;
+
+constexpr FailureCode ILLEGAL_FUNCTION_CALL = 5;
+constexpr FailureCode OUT_OF_STRING_SPACE = 14;
+constexpr FailureCode REQUIRES_DOS_2_10 = 0x9800;
+constexpr FailureCode OUT_OF_MEMORY = 0x9802;
+constexpr FailureCode FIRST_STARTUP_FAILURE = 0x9800;
+
+// The short name shown in run-failure reports: four letters, four blanks.
+constexpr char MODULE_NAME[] = "TWAD    ";
+
+// Redirection as found at start: a handle that is not the console.
+extern bool stdin_redirected;
+extern bool stdout_redirected;
+
+// True when a DOS device information word describes anything but the console.
+bool is_redirected(uint16_t device_info);
+
+[[noreturn]] void start_run();
+[[noreturn]] void end_run();
+// resume_address: where the caller of the failing operation resumes; it
+// locates a run failure in the report.
+[[noreturn]] void fail_run(FailureCode code, const void* resume_address = nullptr);
+
+// The address a failing operation's caller resumes at.
+#define CALLER_ADDRESS() __builtin_return_address(0)

@@ -1,0 +1,51 @@
+// The console's screen operations: the rules applied to the one screen,
+// then the changed rows handed to the platform.
+#include "platform.h"
+#include "run.h"
+#include "screen.h"
+
+TextScreen console_screen;
+bool console_screen_used;
+
+namespace {
+
+TextScreen& taken_screen() {
+    if (!console_screen_used) {
+        console_screen_used = true;
+        platform_take_screen();
+    }
+    return console_screen;
+}
+
+void show_changes() {
+    if (console_screen.changed_rows == 0) return;
+    platform_show(console_screen, console_screen.changed_rows);
+    console_screen.changed_rows = 0;
+}
+
+}  // namespace
+
+void clear_screen() {
+    clear_screen(taken_screen());
+    show_changes();
+}
+
+void set_foreground(int16_t colour) {
+    if (!set_foreground(taken_screen(), colour)) fail_run(ILLEGAL_FUNCTION_CALL, CALLER_ADDRESS());
+}
+
+void locate(int16_t row, int16_t column) {
+    if (!locate(taken_screen(), row, column)) fail_run(ILLEGAL_FUNCTION_CALL, CALLER_ADDRESS());
+}
+
+void print_text(ByteView text) {
+    write_text(taken_screen(), text);
+    show_changes();
+}
+
+void print_line(ByteView text) {
+    TextScreen& screen = taken_screen();
+    write_text(screen, text);
+    line_end(screen);
+    show_changes();
+}

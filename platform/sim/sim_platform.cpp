@@ -1,0 +1,117 @@
+#include "sim_platform.h"
+
+#include "../../console/input.h"
+#include "../../console/run.h"
+
+namespace sim {
+
+Machine machine;
+
+
+DosTime dos_time(long hundredths) {
+    hundredths %= 8640000;
+    DosTime time;
+    time.hundredths = static_cast<uint8_t>(hundredths % 100);
+    time.seconds = static_cast<uint8_t>(hundredths / 100 % 60);
+    time.minutes = static_cast<uint8_t>(hundredths / 6000 % 60);
+    time.hours = static_cast<uint8_t>(hundredths / 360000);
+    return time;
+}
+
+std::string row_text(const TextScreen& screen, int row) {
+    std::string text;
+    for (int column = 1; column <= SCREEN_COLUMNS; ++column)
+        text += static_cast<char>(cell_at(screen, row, column).glyph);
+    return text;
+}
+
+int call(const std::function<void()>& body, const std::function<void(Machine&)>& setup) {
+    machine = Machine();
+    if (setup) setup(machine);
+    try {
+        body();
+    } catch (const Exit& exit) {
+        machine.exit_status = exit.status;
+    }
+    return machine.exit_status;
+}
+
+int run(const std::function<void(Machine&)>& setup) {
+    machine = Machine();
+    if (setup) setup(machine);
+    try {
+        start_run();
+    } catch (const Exit& exit) {
+        machine.exit_status = exit.status;
+    }
+    return machine.exit_status;
+}
+
+}  // namespace sim
+
+using sim::machine;
+
+uint16_t platform_start() { return machine.startup_failure; }
+
+void platform_take_screen() { machine.screen_taken = true; }
+
+void platform_show(const TextScreen& screen, uint32_t changed_rows) {
+    machine.shown.push_back(sim::Shown{screen, changed_rows, machine.clock_readings});
+}
+
+void platform_release_screen(int row, int column) {
+    machine.screen_released = true;
+    machine.released_row = row;
+    machine.released_column = column;
+}
+
+bool platform_enhanced_keyboard() { return machine.enhanced_keyboard; }
+
+bool platform_take_key(KeyEntry* entry) {
+    ++machine.key_checks;
+    if (machine.keys.empty()) return false;
+    *entry = machine.keys.front();
+    machine.keys.pop_front();
+    return true;
+}
+
+int platform_read_input_byte() {
+    ++machine.key_checks;
+    if (machine.input.empty()) return -1;
+    int byte = static_cast<unsigned char>(machine.input[0]);
+    machine.input.erase(0, 1);
+    return byte;
+}
+
+DosTime platform_time_of_day() {
+    if (machine.on_reading) machine.on_reading(machine.clock_readings);
+    ++machine.clock_readings;
+    DosTime time = sim::dos_time(machine.clock_hundredths);
+    machine.clock_hundredths += machine.hundredths_per_reading;
+    return time;
+}
+
+bool platform_break_check() { return machine.break_check; }
+
+void platform_set_break_check(bool on) {
+    machine.break_check = on;
+    ++machine.break_check_changes;
+}
+
+uint16_t platform_device_info(int handle) {
+    return handle == 0 ? machine.stdin_info : machine.stdout_info;
+}
+
+void platform_put_char(uint8_t character) { machine.report += static_cast<char>(character); }
+
+void platform_key_wait() {
+    ++machine.key_waits;
+    machine.report += "<wait>";
+}
+
+uint32_t platform_code_location(const void* resume_address) {
+    machine.failing_address = resume_address;
+    return machine.code_location;
+}
+
+void platform_exit(uint8_t status) { throw sim::Exit{status}; }

@@ -1,0 +1,69 @@
+// A simulated machine for whole runs in tests: scripted keys, input and
+// clock; every screen update, cursor change and report byte recorded.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../console/platform.h"
+#include "../../console/screen.h"
+
+namespace sim {
+
+struct Shown {                 // one platform_show call
+    TextScreen screen;         // the model as it was shown
+    uint32_t changed_rows;
+    long clock_readings;       // readings taken before this update
+};
+
+struct Machine {
+    // Set up by the test.
+    uint16_t startup_failure = 0;
+    bool enhanced_keyboard = false;
+    uint16_t stdin_info = 0x81;   // console input
+    uint16_t stdout_info = 0x82;  // console output
+    std::deque<KeyEntry> keys;    // the keyboard buffer
+    std::string input;            // redirected standard input
+    long clock_hundredths = 0;    // time of day, in hundredths since midnight
+    long hundredths_per_reading = 1;
+    std::function<void(long reading)> on_reading;  // may change the clock or keys
+    uint32_t code_location = 0x00012345;
+
+    // Recorded.
+    std::vector<Shown> shown;
+    std::string report;         // bytes written through platform_put_char
+    long clock_readings = 0;
+    long key_checks = 0;
+    long key_waits = 0;
+    bool screen_taken = false;
+    bool screen_released = false;
+    int released_row = 0, released_column = 0;
+    bool break_check = true;
+    int break_check_changes = 0;
+    const void* failing_address = nullptr;
+    int exit_status = -1;
+};
+
+extern Machine machine;
+
+// Thrown by platform_exit: the program has ended.
+struct Exit {
+    int status;
+};
+
+// Runs body outside a whole run, with the machine reset and set up; returns
+// the exit status when body ends the program, -1 when it returns.
+int call(const std::function<void()>& body, const std::function<void(Machine&)>& setup = {});
+
+// Resets the machine, lets the test adjust it, runs the program from its
+// start until it exits and returns the exit status.
+int run(const std::function<void(Machine&)>& setup = {});
+
+// The text of one screen row, as bytes.
+std::string row_text(const TextScreen& screen, int row);
+
+DosTime dos_time(long hundredths);
+
+}  // namespace sim

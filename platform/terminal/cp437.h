@@ -1,0 +1,12 @@
+// Code page 437 and Unicode.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The glyph each code page 437 byte shows, 0x00-0x1F as their picture
+// glyphs (byte 0 as a blank).
+extern const uint16_t CP437_TO_UNICODE[256];
+
+void append_utf8(std::string& out, uint32_t code_point);
+// The code page 437 byte (0x80-0xFF) that shows code_point; -1 when none.
+int cp437_from_unicode(uint32_t code_point);

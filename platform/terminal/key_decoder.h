@@ -1,0 +1,21 @@
+// Turns the bytes a terminal sends into PC keyboard entries: characters as
+// themselves, the named keys of the xterm, VT220, Linux console and rxvt
+// families as the PC's scan codes, UTF-8 as code page 437. Pure: bytes in,
+// one entry (or nothing) out.
+#pragma once
+#include <cstdint>
+
+#include "../../console/platform.h"
+
+struct Decoded {
+    int consumed;  // 0: the bytes may begin a longer sequence; ask again
+    bool has_key;  // false: the consumed bytes are discarded
+    KeyEntry key;
+};
+
+// Sequences longer than this are malformed.
+constexpr int MAX_SEQUENCE_BYTES = 32;
+
+// Decodes the first key of bytes[0..length). With complete set no more bytes
+// will follow, so the result always consumes at least one byte.
+Decoded decode_key(const uint8_t* bytes, int length, bool complete);

@@ -1,0 +1,3 @@
+#include "../../console/run.h"
+
+int main() { start_run(); }

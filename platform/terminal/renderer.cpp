@@ -1,0 +1,113 @@
+#include "renderer.h"
+
+#include "cp437.h"
+
+namespace {
+
+// DOS colour order to ANSI colour order.
+constexpr int ANSI_OF_DOS[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+bool is_blank(uint8_t glyph) { return glyph == ' ' || glyph == 0; }
+
+uint8_t background_of(uint8_t attribute) { return (attribute >> 4) & 7; }
+
+// Two cells look alike when they show the same glyph in the same colours;
+// a blank shows only its background.
+bool looks_alike(const Cell& a, const Cell& b) {
+    if (is_blank(a.glyph) && is_blank(b.glyph)) return background_of(a.attribute) == background_of(b.attribute);
+    return a.glyph == b.glyph && a.attribute == b.attribute;
+}
+
+bool is_clear(const TextScreen& screen) {
+    uint8_t attribute = screen.cells[0][0].attribute;
+    for (const auto& row : screen.cells)
+        for (const Cell& cell : row)
+            if (cell.glyph != ' ' || cell.attribute != attribute) return false;
+    return true;
+}
+
+void append_number(std::string& out, int value) { out += std::to_string(value); }
+
+void set_pen(TerminalView& view, std::string& out, uint8_t attribute) {
+    if (view.pen == attribute) return;
+    append_pen(out, attribute);
+    view.pen = attribute;
+}
+
+void move_to(TerminalView& view, std::string& out, int row, int column) {
+    if (view.cursor_row == row && view.cursor_column == column) return;
+    append_move(out, row, column);
+    view.cursor_row = row;
+    view.cursor_column = column;
+}
+
+void put_cell(TerminalView& view, std::string& out, int row, int column, const Cell& cell) {
+    move_to(view, out, row, column);
+    set_pen(view, out, cell.attribute);
+    append_utf8(out, CP437_TO_UNICODE[cell.glyph]);
+    view.cells[row - 1][column - 1] = cell;
+    // In the last column the terminal holds the cursor there, waiting to
+    // wrap; take its position as unknown.
+    if (column >= view.columns) {
+        view.cursor_row = 0;
+    } else {
+        view.cursor_column = column + 1;
+    }
+}
+
+void clear_terminal(TerminalView& view, std::string& out, uint8_t attribute) {
+    set_pen(view, out, attribute);
+    out += "\x1b[H\x1b[2J";
+    view.cursor_row = view.cursor_column = 1;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        view.row_known[row] = true;
+        for (Cell& cell : view.cells[row]) cell = Cell{' ', attribute};
+    }
+}
+
+}  // namespace
+
+void append_pen(std::string& out, uint8_t attribute) {
+    int foreground = attribute & 15;
+    out += "\x1b[0;";
+    if (attribute & 0x80) out += "5;";
+    append_number(out, (foreground < 8 ? 30 : 90) + ANSI_OF_DOS[foreground & 7]);
+    out += ';';
+    append_number(out, 40 + ANSI_OF_DOS[background_of(attribute)]);
+    out += 'm';
+}
+
+void append_move(std::string& out, int row, int column) {
+    out += "\x1b[";
+    append_number(out, row);
+    out += ';';
+    append_number(out, column);
+    out += 'H';
+}
+
+void reset_view(TerminalView& view, int rows, int columns) {
+    for (bool& known : view.row_known) known = false;
+    view.pen = -1;
+    view.cursor_row = view.cursor_column = 0;
+    view.rows = rows;
+    view.columns = columns;
+}
+
+void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_rows, std::string& out) {
+    if ((changed_rows & ALL_ROWS) == ALL_ROWS && is_clear(screen)) {
+        clear_terminal(view, out, screen.cells[0][0].attribute);
+        return;
+    }
+    int last_row = view.rows < SCREEN_ROWS ? view.rows : SCREEN_ROWS;
+    int last_column = view.columns < SCREEN_COLUMNS ? view.columns : SCREEN_COLUMNS;
+    for (int row = 1; row <= last_row; ++row) {
+        if (!(changed_rows & (1u << (row - 1)))) continue;
+        bool known = view.row_known[row - 1];
+        for (int column = 1; column <= last_column; ++column) {
+            const Cell& wanted = cell_at(screen, row, column);
+            if (known && looks_alike(view.cells[row - 1][column - 1], wanted)) continue;
+            put_cell(view, out, row, column, wanted);
+        }
+        view.row_known[row - 1] = true;
+    }
+}

@@ -1,0 +1,26 @@
+// Brings the terminal from what it shows to what the screen model holds,
+// as escape sequences: only the cells that look different, the canvas at
+// the terminal's top-left, nothing outside the terminal's size.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "../../console/screen.h"
+
+struct TerminalView {  // what the terminal shows, as far as it is known
+    Cell cells[SCREEN_ROWS][SCREEN_COLUMNS];
+    bool row_known[SCREEN_ROWS];
+    int pen;            // attribute in force, -1 when unknown
+    int cursor_row;     // 0 when unknown
+    int cursor_column;
+    int rows, columns;  // the terminal's size
+};
+
+void reset_view(TerminalView& view, int rows, int columns);
+
+// Appends to out what makes the changed rows of screen visible.
+void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_rows, std::string& out);
+
+// The SGR sequence for a DOS attribute: its colours on their background.
+void append_pen(std::string& out, uint8_t attribute);
+void append_move(std::string& out, int row, int column);

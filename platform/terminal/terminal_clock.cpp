@@ -1,0 +1,64 @@
+#include "terminal_clock.h"
+
+#include <ctime>
+#include <cerrno>
+
+namespace {
+
+int64_t start_of_day_ns;
+int64_t start_monotonic_ns;
+int64_t last_hundredth = -1;
+
+int64_t monotonic_ns() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+int64_t hundredth_at(int64_t elapsed_ns) {
+    return (start_of_day_ns + elapsed_ns) / NANOSECONDS_PER_HUNDREDTH;
+}
+
+void rest_until(int64_t elapsed_ns) {
+    int64_t wait = elapsed_ns - (monotonic_ns() - start_monotonic_ns);
+    if (wait <= 0) return;
+    timespec pause{static_cast<time_t>(wait / 1000000000), static_cast<long>(wait % 1000000000)};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+DosTime time_at(int64_t start_ns, int64_t elapsed_ns) {
+    int64_t hundredths = (start_ns + elapsed_ns) / NANOSECONDS_PER_HUNDREDTH % HUNDREDTHS_PER_DAY;
+    DosTime time;
+    time.hundredths = static_cast<uint8_t>(hundredths % 100);
+    time.seconds = static_cast<uint8_t>(hundredths / 100 % 60);
+    time.minutes = static_cast<uint8_t>(hundredths / 6000 % 60);
+    time.hours = static_cast<uint8_t>(hundredths / 360000);
+    return time;
+}
+
+void start_clock() {
+    timespec wall;
+    clock_gettime(CLOCK_REALTIME, &wall);
+    start_monotonic_ns = monotonic_ns();
+    std::tm local{};
+    time_t seconds = wall.tv_sec;
+    localtime_r(&seconds, &local);
+    int64_t second_of_day = (int64_t(local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec;
+    start_of_day_ns = second_of_day * 1000000000 + wall.tv_nsec;
+    last_hundredth = -1;
+}
+
+DosTime read_clock() {
+    int64_t elapsed = monotonic_ns() - start_monotonic_ns;
+    int64_t hundredth = hundredth_at(elapsed);
+    if (hundredth == last_hundredth) {
+        rest_until((hundredth + 1) * NANOSECONDS_PER_HUNDREDTH - start_of_day_ns);
+        elapsed = monotonic_ns() - start_monotonic_ns;
+        hundredth = hundredth_at(elapsed);
+    }
+    last_hundredth = hundredth;
+    return time_at(start_of_day_ns, elapsed);
+}

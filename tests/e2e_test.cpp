@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "../advert/texts.h"
+#include "../platform/terminal/cp437.h"
+#include "pty_session.h"
+
+namespace {
+
+const int WHITE = 15, LIGHT_BLUE = 12, DARK_GREY = 8;  // ANSI palette indexes
+const int BLACK = 0;
+
+// The row as the terminal should show it: code page 437 as Unicode.
+std::string shown(ByteView text) {
+    std::string row;
+    for (int16_t i = 0; i < text.length; ++i) append_utf8(row, CP437_TO_UNICODE[text.at(i)]);
+    for (int16_t i = text.length; i < 80; ++i) row += ' ';
+    return row;
+}
+
+std::string temp_file(const std::string& contents) {
+    char name[] = "/tmp/twad-e2e-XXXXXX";
+    int fd = mkstemp(name);
+    if (write(fd, contents.data(), contents.size()) != ssize_t(contents.size())) ADD_FAILURE() << "temp file";
+    close(fd);
+    return name;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+SessionOptions io(const std::string& input, const std::string& output = "", int rows = 25, int columns = 80) {
+    SessionOptions options;
+    options.stdin_file = input;
+    options.stdout_file = output;
+    options.rows = rows;
+    options.columns = columns;
+    return options;
+}
+
+bool title_drawn(const PtySession& s) { return s.row_text(22) == shown(RULE_LINE); }
+
+void expect_title_screen(const PtySession& s) {
+    for (int row = 1; row <= 25; ++row) {
+        std::string expected(80, ' ');
+        int colour = -1;
+        if (row >= 3 && row <= 10) {
+            expected = shown(BANNER_A[row - 3]);
+            colour = LIGHT_BLUE;
+        } else if (row >= 12 && row <= 19) {
+            expected = shown(BANNER_B[row - 12]);
+            colour = LIGHT_BLUE;
+        } else if (row == 20 || row == 22) {
+            expected = shown(RULE_LINE);
+            colour = DARK_GREY;
+        }
+        if (row == 21) continue;  // the marquee's
+        EXPECT_EQ(s.row_text(row), expected) << "row " << row;
+        for (int column = 1; column <= 80; ++column) {
+            ShownCell cell = s.cell(row, column);
+            ASSERT_EQ(cell.background, BLACK) << row << "," << column;
+            if (colour >= 0 && cell.glyph != ' ') {
+                ASSERT_EQ(cell.foreground, colour) << row << "," << column;
+            }
+        }
+    }
+}
+
+void expect_credits(const PtySession& s) {
+    EXPECT_EQ(s.row_text(1), shown(CREDIT_LINE_1));
+    EXPECT_EQ(s.row_text(2), shown(CREDIT_LINE_2));
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column) {
+            ShownCell cell = s.cell(row, column);
+            bool blank = cell.glyph == ' ' || cell.glyph == 0;
+            if (row > 2) {
+                ASSERT_TRUE(blank) << row << "," << column;
+            }
+            if (!blank) {
+                ASSERT_EQ(cell.foreground, WHITE) << row << "," << column;
+            }
+            ASSERT_EQ(cell.background, BLACK) << row << "," << column;
+        }
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_EQ(s.cursor_row(), 4);
+    EXPECT_EQ(s.cursor_column(), 1);
+}
+
+TEST(EndToEnd, TheWholeAdvertisementEndedByEscape) {
+    PtySession s(TWAD_PATH);
+    ASSERT_TRUE(s.pump_until([&] { return title_drawn(s); }, 3000));
+    expect_title_screen(s);
+    EXPECT_FALSE(s.cursor_visible());
+    // The message enters at the right edge in white.
+    ASSERT_TRUE(s.pump_until([&] { return s.cell(21, 77).glyph == 'T'; }, 3000));
+    EXPECT_EQ(s.row_text(21), std::string(76, ' ') + "This");
+    EXPECT_EQ(s.cell(21, 80).foreground, WHITE);
+    // Arrows, F1, Ctrl-C, Ctrl-Z, Ctrl-\ and letters change nothing.
+    s.send("\x1b[A\x1bOP\x03\x1a\x1cq\x1b[1;5C");
+    s.pump(600);
+    EXPECT_EQ(s.wait_exit(0), -1) << "still running";
+    expect_title_screen(s);
+    std::string row = s.row_text(21);
+    EXPECT_NE(row.find("This file"), std::string::npos) << row;
+    s.send("\x1b");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+    expect_credits(s);
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+}
+
+TEST(EndToEnd, InputFromAFileWithEscapeDrawsTwoFramesThenTheClosing) {
+    std::string input = temp_file("ab\x1b");
+    PtySession s(TWAD_PATH, io(input));
+    EXPECT_EQ(s.wait_exit(8000), 0);
+    expect_credits(s);
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+    // Row 21 as it changed, replayed from what the program wrote: blank
+    // (the title and frame 1), frame 2, then the closing's first step.
+    std::vector<RowState> states = replay_row_states(s.output(), 21);
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states[0].text, std::string(80, ' '));
+    EXPECT_EQ(states[1].text, std::string(79, ' ') + "T");
+    EXPECT_EQ(states[1].foreground, WHITE);
+    EXPECT_EQ(states[2].text, std::string(80, ' ')) << "the closing blanks the row";
+    EXPECT_EQ(states[3].text, shown(NAME_LINE));
+    unlink(input.c_str());
+}
+
+TEST(EndToEnd, EmptyInputEndsAfterTheTitleScreen) {
+    std::string input = temp_file("");
+    PtySession s(TWAD_PATH, io(input));
+    EXPECT_EQ(s.wait_exit(3000), 0);
+    expect_title_screen(s);
+    EXPECT_EQ(s.row_text(21), std::string(80, ' '));
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_EQ(s.cursor_row(), 23);
+    EXPECT_EQ(s.cursor_column(), 1);
+    EXPECT_EQ(s.output().find("Illegal"), std::string::npos);
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+    unlink(input.c_str());
+}
+
+TEST(EndToEnd, KeysTypedBeforeTheStartAreSeen) {
+    SessionOptions options;
+    options.typed_ahead = "\x1b";
+    PtySession s(TWAD_PATH, options);
+    EXPECT_EQ(s.wait_exit(6000), 0) << "the Escape typed ahead ends the marquee at once";
+    expect_credits(s);
+}
+
+TEST(EndToEnd, RedirectedOutputLeavesTheScreenOnTheTerminal) {
+    std::string input = temp_file("");
+    std::string output = temp_file("");
+    PtySession s(TWAD_PATH, io(input, output));
+    EXPECT_EQ(s.wait_exit(3000), 0);
+    expect_title_screen(s);
+    EXPECT_EQ(read_file(output), "");
+    unlink(input.c_str());
+    unlink(output.c_str());
+}
+
+TEST(EndToEnd, WithoutAnyTerminalNothingIsWritten) {
+    std::string output = temp_file("");
+    pid_t child = fork();
+    if (child == 0) {
+        setsid();  // no controlling terminal
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(output.c_str(), O_WRONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        execl(TWAD_PATH, TWAD_PATH, nullptr);
+        _exit(127);
+    }
+    int status;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(output), "");
+    unlink(output.c_str());
+}
+
+TEST(EndToEnd, SmallerTerminalShowsWhatFitsWithoutWrapping) {
+    std::string input = temp_file("");
+    PtySession s(TWAD_PATH, io(input, "", 20, 60));
+    EXPECT_EQ(s.wait_exit(3000), 0);
+    for (int row = 12; row <= 19; ++row)
+        for (int column = 1; column <= 60; ++column) {
+            uint8_t byte = BANNER_B[row - 12].at(int16_t(column - 1));
+            uint32_t glyph = s.cell(row, column).glyph;
+            ASSERT_EQ(glyph == 0 ? ' ' : glyph, CP437_TO_UNICODE[byte]) << row << "," << column;
+        }
+    EXPECT_EQ(s.cell(20, 1).glyph, 0x2500u) << "the upper rule on the last row";
+    EXPECT_EQ(s.cursor_row(), 20);
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+    unlink(input.c_str());
+}
+
+std::string report_pattern() {
+    return "Illegal function call in module TWAD     at address [0-9A-F]{4}:[0-9A-F]{4}";
+}
+
+TEST(EndToEnd, FailureReportOnTheTerminalWaitsForAKey) {
+    PtySession s(TWAD_FAILING_PATH);
+    ASSERT_TRUE(s.pump_until([&] { return s.output().find("Hit any key to return to system") != std::string::npos; }, 3000));
+    std::string text;
+    for (int row = 1; row <= 25; ++row) text += s.row_text(row) + "\n";
+    EXPECT_TRUE(std::regex_search(text, std::regex(report_pattern()))) << text;
+    EXPECT_EQ(s.row_text(24).substr(0, 31), "Hit any key to return to system");
+    s.pump(300);
+    EXPECT_EQ(s.wait_exit(0), -1) << "waits for a key";
+    s.send("k");
+    EXPECT_EQ(s.wait_exit(3000), 0);
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+}
+
+TEST(EndToEnd, FailureReportRedirectedIsTheLineAloneAndLocatesTheCaller) {
+    std::string output = temp_file("");
+    PtySession s(TWAD_FAILING_PATH, io("", output));
+    EXPECT_EQ(s.wait_exit(3000), 0);
+    std::string report = read_file(output);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(report, match, std::regex("\r\n" + report_pattern() + "\r\n"))) << report;
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+    // The location is the caller's return address within the program.
+    std::string location = report.substr(report.size() - 11, 9);
+    std::string offset = "0x" + location.substr(0, 4) + location.substr(5, 4);
+    std::string command = "addr2line -f -C -e " + std::string(TWAD_FAILING_PATH) + " " + offset;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char function[256] = {};
+    ASSERT_NE(fgets(function, sizeof function, pipe), nullptr);
+    pclose(pipe);
+    EXPECT_EQ(std::string(function), "provoke_failure()\n");
+    unlink(output.c_str());
+}
+
+}  // namespace

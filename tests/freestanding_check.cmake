@@ -1,0 +1,14 @@
+# Compiles every console and advert source as 16-bit freestanding code.
+file(GLOB sources ${SOURCE_DIR}/console/*.cpp ${SOURCE_DIR}/advert/*.cpp)
+file(MAKE_DIRECTORY ${OUT_DIR})
+foreach(source IN LISTS sources)
+  get_filename_component(name ${source} NAME_WE)
+  execute_process(
+    COMMAND ${CXX} -std=c++17 -m16 -march=i386 -mno-sse -mno-mmx -mfpmath=387 -Os
+            -ffreestanding -fno-exceptions -fno-rtti -nostdlib -nostdinc++ -Wall -Werror
+            -c ${source} -o ${OUT_DIR}/${name}.o
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${source} does not build freestanding")
+  endif()
+endforeach()

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "../advert/texts.h"
+#include "../console/input.h"
+#include "../platform/sim/sim_platform.h"
+
+namespace {
+
+uint32_t bits_of(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+TEST(Numbers, ToSingleIsExactForEverySixteenBitValue) {
+    for (int value = -32768; value <= 32767; ++value)
+        ASSERT_EQ(double(to_single(int16_t(value))), double(value));
+}
+
+TEST(Numbers, RoundToInt16TakesHalvesToEven) {
+    struct { float value; int16_t result; } cases[] = {
+        {2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {-3.5f, -4}, {0.5f, 0}, {1.5f, 2}, {-0.5f, 0},
+        {2.4999998f, 2}, {2.5000002f, 3}, {-2.5000002f, -3}, {315.0f, 315}, {1.0f, 1},
+        {32767.0f, 32767}, {-32768.0f, -32768}, {1e9f, 32767}, {-1e9f, -32768}};
+    for (const auto& c : cases) EXPECT_EQ(round_to_int16(c.value), c.result) << c.value;
+}
+
+TEST(Numbers, CompareNumbersIsExact) {
+    EXPECT_EQ(compare_numbers(1.0, 2.0), BELOW);
+    EXPECT_EQ(compare_numbers(2.0, 1.0), ABOVE);
+    EXPECT_EQ(compare_numbers(315.0, 315.0), EQUAL);
+    // A single below 2.1 stays below the unrounded sum 2.0 + 0.1.
+    double sum = double(2.0f) + double(FRAME_PERIOD);
+    EXPECT_EQ(compare_numbers(2.1f, sum), BELOW);
+    EXPECT_EQ(compare_numbers(2.15f, sum), ABOVE);
+    EXPECT_EQ(compare_numbers(double(FRAME_PERIOD), 0.0 + double(FRAME_PERIOD)), EQUAL);
+}
+
+TEST(Numbers, FramePeriodIsTheSingleNearestATenth) {
+    EXPECT_EQ(bits_of(FRAME_PERIOD), 0x3DCCCCCDu);
+}
+
+// The single nearest to n / 100, found without dividing: the candidates
+// around n / 100 compared by their exact distance, ties to an even mantissa.
+float nearest_single(long n) {
+    float guess = float(double(n) / 100.0);
+    float best = guess;
+    long double best_distance = -1;
+    for (float candidate : {std::nextafter(guess, -1.0f), guess, std::nextafter(guess, 1e9f)}) {
+        long double distance = std::fabs((long double)candidate * 100 - (long double)n);
+        bool even = (bits_of(candidate) & 1) == 0;
+        if (best_distance < 0 || distance < best_distance || (distance == best_distance && even)) {
+            best = candidate;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+TEST(Clock, EveryHundredthOfTheDayReadsAsTheNearestSingle) {
+    for (long n = 0; n < 8640000; ++n) {
+        float reading = seconds_since_midnight(sim::dos_time(n));
+        ASSERT_EQ(bits_of(reading), bits_of(nearest_single(n))) << n;
+    }
+}
+
+TEST(Clock, KnownReadings) {
+    EXPECT_EQ(seconds_since_midnight(DosTime{0, 0, 0, 0}), 0.0f);
+    EXPECT_EQ(double(seconds_since_midnight(DosTime{23, 59, 59, 99})), 86399.9921875);
+    EXPECT_EQ(double(seconds_since_midnight(DosTime{9, 6, 8, 1})), 32768.01171875);
+    EXPECT_LT(seconds_since_midnight(DosTime{0, 0, 0, 1}), seconds_since_midnight(DosTime{23, 59, 59, 99}));
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include "pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+int on_termprop(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<PtySession*>(user)->cursor_visible_ = value->boolean;
+    return 1;
+}
+
+VTermScreenCallbacks callbacks() {
+    VTermScreenCallbacks cb{};
+    cb.settermprop = on_termprop;
+    return cb;
+}
+
+const VTermScreenCallbacks CALLBACKS = callbacks();
+
+int palette_index(VTermColor colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    return 1000 + (colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
+}
+
+}  // namespace
+
+std::string utf8_of(uint32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | c >> 6);
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | c >> 12);
+        out += char(0x80 | (c >> 6 & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+PtySession::PtySession(const std::string& program, const SessionOptions& options) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    tcgetattr(slave_, &start_settings_);
+    vt_ = vterm_new(options.rows, options.columns);
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_set_callbacks(screen_, &CALLBACKS, this);
+    vterm_screen_reset(screen_, 1);
+    if (!options.typed_ahead.empty()) send(options.typed_ahead);
+    child_ = fork();
+    if (child_ == 0) {
+        setsid();
+        ioctl(slave_, TIOCSCTTY, 0);
+        dup2(slave_, 0);
+        dup2(slave_, 1);
+        dup2(slave_, 2);
+        if (!options.stdin_file.empty()) {
+            int in = open(options.stdin_file.c_str(), O_RDONLY);
+            dup2(in, 0);
+        }
+        if (!options.stdout_file.empty()) {
+            int out = open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+        }
+        close(master_);
+        std::vector<char*> env;
+        for (const std::string& e : options.environment) env.push_back(const_cast<char*>(e.c_str()));
+        env.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        execve(program.c_str(), argv, env.data());
+        _exit(127);
+    }
+}
+
+PtySession::~PtySession() {
+    kill_program();
+    if (vt_) vterm_free(vt_);
+    close(master_);
+    close(slave_);
+}
+
+void PtySession::kill_program() {
+    if (child_ > 0 && status_ < 0) {
+        kill(child_, SIGKILL);
+        int status;
+        waitpid(child_, &status, 0);
+        status_ = 999;
+    }
+}
+
+void PtySession::send(const std::string& bytes) {
+    if (write(master_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) throw std::runtime_error("send");
+}
+
+void PtySession::pump(int milliseconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+        pollfd fd{master_, POLLIN, 0};
+        if (poll(&fd, 1, left > 0 ? left : 0) <= 0) return;
+        char buffer[4096];
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) return;
+        output_.append(buffer, size_t(n));
+        vterm_input_write(vt_, buffer, size_t(n));
+    }
+}
+
+int PtySession::wait_exit(int milliseconds) {
+    for (int waited = 0; waited <= milliseconds; waited += 20) {
+        int status;
+        if (status_ < 0 && waitpid(child_, &status, WNOHANG) == child_) {
+            pump(50);
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (status_ >= 0) return status_;
+        pump(20);
+    }
+    return -1;
+}
+
+ShownCell PtySession::cell(int row, int column) const {
+    VTermScreenCell c;
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
+    return ShownCell{c.chars[0], palette_index(c.fg, true), palette_index(c.bg, false)};
+}
+
+std::string PtySession::row_text(int row) const {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) {
+        uint32_t glyph = cell(row, column).glyph;
+        text += utf8_of(glyph == 0 ? ' ' : glyph);
+    }
+    return text;
+}
+
+int PtySession::cursor_row() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.row + 1;
+}
+
+int PtySession::cursor_column() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.col + 1;
+}
+
+termios PtySession::settings() const {
+    termios now{};
+    tcgetattr(slave_, &now);
+    return now;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::vector<RowState> replay_row_states(const std::string& output, int row) {
+    VTerm* vt = vterm_new(25, 80);
+    vterm_set_utf8(vt, 1);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    vterm_screen_reset(screen, 1);
+    std::vector<RowState> states;
+    for (char byte : output) {
+        vterm_input_write(vt, &byte, 1);
+        RowState state{"", -1};
+        for (int column = 0; column < 80; ++column) {
+            VTermScreenCell c;
+            vterm_screen_get_cell(screen, VTermPos{row - 1, column}, &c);
+            uint32_t glyph = c.chars[0] == 0 ? ' ' : c.chars[0];
+            state.text += utf8_of(glyph);
+            if (glyph != ' ') state.foreground = palette_index(c.fg, true);
+        }
+        if (states.empty() || states.back().text != state.text || states.back().foreground != state.foreground)
+            states.push_back(state);
+    }
+    vterm_free(vt);
+    return states;
+}

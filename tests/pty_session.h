@@ -1,0 +1,80 @@
+// The real program in a pseudo-terminal whose output a libvterm terminal
+// emulator reads, for end-to-end tests.
+#pragma once
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+struct SessionOptions {
+    int rows = 25, columns = 80;
+    std::string stdin_file;   // empty: the terminal
+    std::string stdout_file;  // empty: the terminal
+    std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+    std::string typed_ahead;  // written to the terminal before the program starts
+};
+
+struct ShownCell {
+    uint32_t glyph;  // Unicode; 0 for an empty cell
+    int foreground;  // palette index, -1 for the default colour
+    int background;
+};
+
+class PtySession {
+public:
+    PtySession(const std::string& program, const SessionOptions& options = {});
+    ~PtySession();
+
+    void send(const std::string& bytes);
+    // Reads what the program wrote for about milliseconds.
+    void pump(int milliseconds);
+    // Pumps until predicate holds or the time runs out; true if it held.
+    template <class Predicate>
+    bool pump_until(Predicate predicate, int milliseconds) {
+        for (int waited = 0; waited < milliseconds; waited += 20) {
+            if (predicate()) return true;
+            pump(20);
+        }
+        return predicate();
+    }
+    // Waits for the program to end, reading its output; its exit status,
+    // or -1 when it did not end in time.
+    int wait_exit(int milliseconds);
+    void kill_program();
+
+    ShownCell cell(int row, int column) const;  // 1-based
+    std::string row_text(int row) const;        // UTF-8
+    int cursor_row() const;
+    int cursor_column() const;
+    bool cursor_visible() const { return cursor_visible_; }
+    termios settings() const;
+    const termios& settings_at_start() const { return start_settings_; }
+    const std::string& output() const { return output_; }
+
+    bool cursor_visible_ = true;
+
+private:
+    int master_ = -1, slave_ = -1;
+    pid_t child_ = -1;
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    termios start_settings_{};
+    std::string output_;
+    int status_ = -1;
+};
+
+struct RowState {
+    std::string text;  // UTF-8, blanks for empty cells
+    int foreground;    // of the row's last non-blank cell, -1 if none
+};
+
+// Feeds a recorded output through a fresh 25 x 80 emulator one byte at a
+// time and lists each new state of the row.
+std::vector<RowState> replay_row_states(const std::string& output, int row);
+
+bool same_settings(const termios& a, const termios& b);
+std::string utf8_of(uint32_t code_point);

@@ -1,0 +1,81 @@
+// Failure reports, from a sequence of the test's own.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "../console/run.h"
+#include "../console/screen.h"
+#include "../platform/sim/sim_platform.h"
+
+std::function<void()> sequence;
+
+void run_advert() {
+    sequence();
+    end_run();
+}
+
+namespace {
+
+const char* const REPORT = "\r\nIllegal function call in module TWAD     at address 0001:2345\r\n";
+
+int run_failing(const std::function<void(sim::Machine&)>& setup) {
+    sequence = [] {
+        clear_screen();
+        locate(0, 1);
+    };
+    return sim::run(setup);
+}
+
+TEST(Report, RedirectedOutputGetsTheLineAndNoWait) {
+    EXPECT_EQ(run_failing([](sim::Machine& m) { m.stdout_info = 0; }), 0);
+    EXPECT_EQ(sim::machine.report, REPORT);
+    EXPECT_EQ(sim::machine.key_waits, 0);
+    EXPECT_TRUE(sim::machine.break_check) << "break checking is put back";
+    EXPECT_TRUE(sim::machine.screen_released);
+}
+
+TEST(Report, OnTheConsoleItPromptsAndWaitsForAKey) {
+    EXPECT_EQ(run_failing({}), 0);
+    EXPECT_EQ(sim::machine.report, std::string(REPORT) + "\r\nHit any key to return to system<wait>\r\n");
+    EXPECT_EQ(sim::machine.key_waits, 1);
+}
+
+TEST(Report, RedirectedInputAloneMeansNoWait) {
+    EXPECT_EQ(run_failing([](sim::Machine& m) { m.stdin_info = 0x80; }), 0);  // a device, not the console
+    EXPECT_EQ(sim::machine.report, REPORT);
+    EXPECT_EQ(sim::machine.key_waits, 0);
+}
+
+TEST(Report, EachBadScreenArgumentFails) {
+    const std::function<void()> calls[] = {
+        [] { locate(26, 1); }, [] { locate(1, 0); }, [] { locate(1, 81); }, [] { set_foreground(32); },
+        [] { set_foreground(-1); }};
+    for (const auto& call : calls) {
+        sequence = [&] {
+            clear_screen();
+            call();
+        };
+        sim::run([](sim::Machine& m) { m.stdout_info = 0; });
+        EXPECT_EQ(sim::machine.report, REPORT);
+    }
+}
+
+TEST(Report, StartupFailuresWriteOnlyTheirText) {
+    struct { uint16_t code; const char* text; } cases[] = {
+        {0x9800, "\r\nRequires DOS 2.10 or later\r\n"}, {0x9802, "\r\nOut of memory\r\n"}};
+    for (const auto& c : cases) {
+        sequence = [] { FAIL() << "the sequence must not start"; };
+        EXPECT_EQ(sim::run([&](sim::Machine& m) { m.startup_failure = c.code; }), 0);
+        EXPECT_EQ(sim::machine.report, c.text);
+        EXPECT_FALSE(sim::machine.screen_taken);
+        EXPECT_EQ(sim::machine.break_check_changes, 0) << "nothing to put back";
+    }
+}
+
+TEST(Report, TheRedirectionFlagsFollowTheDeviceBits) {
+    struct { uint16_t info; bool redirected; } cases[] = {
+        {0x00, true}, {0x80, true}, {0x81, false}, {0x82, false}, {0x83, false}, {0x84, true}, {0x01, true}};
+    for (const auto& c : cases) EXPECT_EQ(is_redirected(c.info), c.redirected) << c.info;
+}
+
+}  // namespace

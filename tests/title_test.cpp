@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "../advert/advert.h"
+#include "../console/run.h"
+#include "sim_helpers.h"
+
+namespace {
+
+// The screen as draw_title_screen leaves it; the run then ends at once
+// because an empty redirected input ends the first key check.
+const TextScreen& title_screen() {
+    sim::run([](sim::Machine& m) { m.stdin_info = 0; });
+    return sim::machine.shown.back().screen;
+}
+
+TEST(TitleScreen, EveryCell) {
+    const TextScreen& screen = title_screen();
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        std::string expected(80, ' ');
+        int colour = -1;  // blank rows: any colour
+        if (row >= 3 && row <= 10) {
+            ByteView art = BANNER_A[row - 3];
+            expected.replace(0, size_t(art.length), art.bytes, size_t(art.length));
+            colour = 9;
+        } else if (row >= 12 && row <= 19) {
+            ByteView art = BANNER_B[row - 12];
+            expected.replace(0, size_t(art.length), art.bytes, size_t(art.length));
+            colour = 9;
+        } else if (row == 20 || row == 22) {
+            expected = std::string(80, '\xC4');
+            colour = 8;
+        }
+        EXPECT_EQ(sim::row_text(screen, row), expected) << "row " << row;
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+            const Cell& cell = cell_at(screen, row, column);
+            if (colour >= 0 && cell.glyph != ' ') {
+                ASSERT_EQ(cell.attribute, colour) << row << "," << column;
+            }
+            ASSERT_EQ(cell.attribute & 0xF0, 0) << "black background";
+        }
+    }
+    EXPECT_EQ(console_screen.cursor_row, 23);
+    EXPECT_EQ(console_screen.cursor_column, 1);
+    EXPECT_EQ(console_screen.foreground, 15);
+}
+
+TEST(TitleScreen, DrawnWithoutWaitingAndWithNothingLeftOfBefore) {
+    sim::run([](sim::Machine& m) { m.stdin_info = 0; });
+    const sim::Machine& m = sim::machine;
+    ASSERT_FALSE(m.shown.empty());
+    EXPECT_EQ(m.shown.front().changed_rows, ALL_ROWS) << "the first update clears every row";
+    EXPECT_EQ(m.clock_readings, 0);
+    EXPECT_TRUE(m.screen_taken);
+    EXPECT_TRUE(m.screen_released);
+    EXPECT_EQ(m.released_row, 23);
+    EXPECT_EQ(m.released_column, 1);
+    EXPECT_EQ(m.exit_status, 0);
+    EXPECT_EQ(m.report, "");
+    EXPECT_TRUE(m.break_check) << "break checking is back as found";
+    EXPECT_EQ(m.break_check_changes, 2);
+}
+
+TEST(TitleScreen, ClearsInTheStartingLightGrey) {
+    sim::run([](sim::Machine& m) { m.stdin_info = 0; });
+    const TextScreen& cleared = sim::machine.shown.front().screen;
+    for (int row = 1; row <= SCREEN_ROWS; ++row)
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column)
+            ASSERT_EQ(cell_at(cleared, row, column).attribute, 7);
+}
+
+}  // namespace

@@ -70,7 +70,7 @@ void expect_title_screen(const PtySession& s) {
         for (int column = 1; column <= 80; ++column) {
             ShownCell cell = s.cell(row, column);
             ASSERT_EQ(cell.background, BLACK) << row << "," << column;
-            if (colour >= 0 && cell.glyph != ' ') {
+            if (colour >= 0 && cell.glyph != ' ' && cell.glyph != 0) {
                 ASSERT_EQ(cell.foreground, colour) << row << "," << column;
             }
         }
@@ -217,7 +217,11 @@ TEST(EndToEnd, FailureReportOnTheTerminalWaitsForAKey) {
     std::string text;
     for (int row = 1; row <= 25; ++row) text += s.row_text(row) + "\n";
     EXPECT_TRUE(std::regex_search(text, std::regex(report_pattern()))) << text;
-    EXPECT_EQ(s.row_text(24).substr(0, 31), "Hit any key to return to system");
+    // Written from the cursor below the title screen: a line end, the
+    // report, an empty line and the prompt, scrolling the terminal by one.
+    EXPECT_TRUE(std::regex_match(s.row_text(23), std::regex(report_pattern() + " +"))) << s.row_text(23);
+    EXPECT_EQ(s.row_text(24), std::string(80, ' '));
+    EXPECT_EQ(s.row_text(25), "Hit any key to return to system" + std::string(49, ' '));
     s.pump(300);
     EXPECT_EQ(s.wait_exit(0), -1) << "waits for a key";
     s.send("k");

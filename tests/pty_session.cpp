@@ -179,8 +179,11 @@ std::vector<RowState> replay_row_states(const std::string& output, int row) {
     VTermScreen* screen = vterm_obtain_screen(vt);
     vterm_screen_reset(screen, 1);
     std::vector<RowState> states;
-    for (char byte : output) {
-        vterm_input_write(vt, &byte, 1);
+    for (size_t at = 0; at <= output.size(); ++at) {
+        if (at < output.size() && output[at] != '\x1b') {
+            vterm_input_write(vt, &output[at], 1);
+            continue;
+        }
         RowState state{"", -1};
         for (int column = 0; column < 80; ++column) {
             VTermScreenCell c;
@@ -191,6 +194,7 @@ std::vector<RowState> replay_row_states(const std::string& output, int row) {
         }
         if (states.empty() || states.back().text != state.text || states.back().foreground != state.foreground)
             states.push_back(state);
+        if (at < output.size()) vterm_input_write(vt, &output[at], 1);
     }
     vterm_free(vt);
     return states;

@@ -72,8 +72,8 @@ struct RowState {
     int foreground;    // of the row's last non-blank cell, -1 if none
 };
 
-// Feeds a recorded output through a fresh 25 x 80 emulator one byte at a
-// time and lists each new state of the row.
+// Feeds a recorded output through a fresh 25 x 80 emulator and lists each
+// new state of the row, as seen before every escape sequence and at the end.
 std::vector<RowState> replay_row_states(const std::string& output, int row);
 
 bool same_settings(const termios& a, const termios& b);

@@ -94,3 +94,46 @@ TEST(Renderer, ARowNotYetShownIsWrittenWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Renderer, ShortGapsAreWrittenOutLongOnesMovedOver) {
+    Fixture f;
+    put(f.screen, 21, 31, "The Thistle", 8);
+    put(f.screen, 21, 50, "BBS", 8);
+    render_rows(f.view, f.screen, 1u << 20, f.out);
+    EXPECT_EQ(f.out, "\x1b[21;31H\x1b[0;90;40mThe Thistle\x1b[21;50HBBS");
+}
+
+TEST(Renderer, BlankGapsAreWrittenWithThePenInForce) {
+    Fixture f;
+    put(f.screen, 4, 1, "a", 9);
+    render_rows(f.view, f.screen, 1u << 3, f.out);
+    put(f.screen, 4, 1, "b", 15);
+    put(f.screen, 4, 3, "c", 15);
+    f.out.clear();
+    render_rows(f.view, f.screen, 1u << 3, f.out);
+    EXPECT_EQ(f.out, "\x1b[4;1H\x1b[0;97;40mb c");
+    put(f.screen, 4, 1, "d", 9);
+    put(f.screen, 4, 3, "e", 9);
+    f.out.clear();
+    render_rows(f.view, f.screen, 1u << 3, f.out);
+    EXPECT_EQ(f.out, "\x1b[4;1H\x1b[0;94;40md e") << "a blank between takes any pen";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Renderer, AGapInAnotherColourIsMovedOver) {
+    Fixture f;
+    put(f.screen, 4, 1, "axa", 9);
+    render_rows(f.view, f.screen, 1u << 3, f.out);
+    put(f.screen, 4, 1, "b", 15);
+    put(f.screen, 4, 3, "c", 15);
+    f.out.clear();
+    render_rows(f.view, f.screen, 1u << 3, f.out);
+    EXPECT_EQ(f.out, "\x1b[4;1H\x1b[0;97;40mb\x1b[4;3Hc");
+}
+
+}  // namespace

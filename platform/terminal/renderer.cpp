@@ -55,6 +55,34 @@ void put_cell(TerminalView& view, std::string& out, int row, int column, const C
     }
 }
 
+// A cell that already looks right can be written again with the pen in
+// force instead of moving past it: a blank on the pen's background, or the
+// pen's own colours.
+bool can_write_over(const TerminalView& view, const Cell& wanted) {
+    if (view.pen < 0) return false;
+    if (is_blank(wanted.glyph)) return background_of(wanted.attribute) == background_of(uint8_t(view.pen));
+    return wanted.attribute == view.pen;
+}
+
+// Moving the cursor costs at least this many bytes, so shorter gaps
+// between changed cells are cheaper written out.
+constexpr int LONGEST_GAP_WRITTEN = 5;
+
+// Writes the unchanged cells between the cursor and column when that is
+// shorter than moving; false when it is not possible.
+bool write_gap(TerminalView& view, std::string& out, const TextScreen& screen, int row, int column) {
+    int gap = column - view.cursor_column;
+    if (view.cursor_row != row || gap <= 0 || gap > LONGEST_GAP_WRITTEN) return false;
+    for (int c = view.cursor_column; c < column; ++c)
+        if (!can_write_over(view, cell_at(screen, row, c))) return false;
+    for (int c = view.cursor_column; c < column; ++c) {
+        Cell cell = cell_at(screen, row, c);
+        if (is_blank(cell.glyph)) cell.attribute = uint8_t(view.pen);
+        put_cell(view, out, row, c, cell);
+    }
+    return true;
+}
+
 void clear_terminal(TerminalView& view, std::string& out, uint8_t attribute) {
     set_pen(view, out, attribute);
     out += "\x1b[H\x1b[2J";
@@ -106,6 +134,7 @@ void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_
         for (int column = 1; column <= last_column; ++column) {
             const Cell& wanted = cell_at(screen, row, column);
             if (known && looks_alike(view.cells[row - 1][column - 1], wanted)) continue;
+            write_gap(view, out, screen, row, column);
             put_cell(view, out, row, column, wanted);
         }
         view.row_known[row - 1] = true;

@@ -14,6 +14,6 @@ constexpr int64_t HUNDREDTHS_PER_DAY = 8640000;
 DosTime time_at(int64_t start_of_day_ns, int64_t elapsed_ns);
 
 void start_clock();
-// The next reading; when it would equal the last one returned, rests until
-// the next hundredth first, so a polling loop does not spin.
+// The next reading. A reader that keeps getting the same hundredth is made
+// to rest until the next one, so a polling loop does not spin.
 DosTime read_clock();

@@ -4,8 +4,10 @@ float seconds_since_midnight(DosTime time) {
     int32_t hundredths =
         ((int32_t(time.hours) * 60 + time.minutes) * 60 + time.seconds) * 100 + time.hundredths;
     // Both operands are exact singles, so one correctly rounded division
-    // gives the single nearest to the true quotient.
-    return static_cast<float>(hundredths) / 100.0f;
+    // gives the single nearest to the true quotient. The store rounds it to
+    // single on an x87 too, which would otherwise keep extra precision.
+    volatile float seconds = static_cast<float>(hundredths) / 100.0f;
+    return seconds;
 }
 
 float time_of_day() { return seconds_since_midnight(platform_time_of_day()); }

@@ -48,11 +48,13 @@ bool is_redirected(uint16_t device_info) {
 }
 
 void start_run() {
+    // Nothing of the program's own storage is touched until the platform
+    // has found it there: a start-up failure reports without it.
+    FailureCode failure = platform_start();
+    if (failure != 0) fail_run(failure);
     failing = false;
     break_check_changed = false;
     console_screen_used = false;
-    FailureCode failure = platform_start();
-    if (failure != 0) fail_run(failure);
     ENHANCED_KEYBOARD = platform_enhanced_keyboard();
     reset_screen(console_screen);
     stdin_redirected = is_redirected(platform_device_info(0));
@@ -72,14 +74,14 @@ void end_run() {
 }
 
 void fail_run(FailureCode code, const void* resume_address) {
-    if (failing) end_run();
-    failing = true;
     if (code >= FIRST_STARTUP_FAILURE) {
         write_line_end();
         write_report(failure_text(code));
         write_line_end();
         platform_exit(0);
     }
+    if (failing) end_run();
+    failing = true;
     uint32_t location = platform_code_location(resume_address);
     write_line_end();
     write_report(failure_text(code));

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make libgtest-dev libvterm-dev binutils)
+packages=(cmake g++ make libgtest-dev libvterm-dev binutils dosbox python3)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
@@ -20,6 +20,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
+# The terminal program and its tests.
 cmake --preset default
 cmake --build --preset default -j "$(nproc)"
 ctest --preset default -j "$(nproc)"
+
+# TWAD.COM for DOS and its tests in DOSBox.
+cmake --preset dos
+cmake --build --preset dos -j "$(nproc)"
+ctest --preset dos -j "$(nproc)"

@@ -1,0 +1,15 @@
+# Real-mode DOS: g++ emitting 16-bit code, linked into flat .COM files.
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR i386)
+set(CMAKE_CXX_COMPILER g++)
+set(CMAKE_ASM_COMPILER gcc)
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+set(TWAD_DOS ON)
+
+set(CMAKE_CXX_FLAGS_INIT
+  "-m16 -march=i386 -mno-sse -mno-mmx -mfpmath=387 -ffreestanding -fno-exceptions -fno-rtti \
+-fno-pic -fno-pie -nostdlib -nostdinc++ -fno-asynchronous-unwind-tables -fno-stack-protector \
+-fno-threadsafe-statics -fno-tree-loop-distribute-patterns -ffloat-store")
+set(CMAKE_ASM_FLAGS_INIT "-m16")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -static -no-pie -Wl,--build-id=none")
+set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os")

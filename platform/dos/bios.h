@@ -1,0 +1,86 @@
+// The BIOS and DOS services, as thin inline wrappers around the interrupts.
+#pragma once
+#include <stdint.h>
+
+struct Registers {
+    uint16_t ax, bx, cx, dx;
+    bool carry;
+};
+
+inline Registers dos_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    uint16_t carry;
+    asm volatile("int $0x21\n\tsbb %w4, %w4"
+                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=r"(carry)
+                 :
+                 : "cc", "memory");
+    return Registers{ax, bx, cx, dx, carry != 0};
+}
+
+inline Registers video_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    asm volatile("push %%bp\n\tint $0x10\n\tpop %%bp"
+                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
+                 :
+                 : "cc", "memory", "si", "di");
+    return Registers{ax, bx, cx, dx, false};
+}
+
+// Interrupt 16h: a key waiting (the zero flag clear), or the key taken.
+inline bool keyboard_has_key(uint8_t function) {
+    uint16_t ax = uint16_t(function << 8);
+    uint8_t none;
+    asm volatile("int $0x16\n\tsetz %1" : "+a"(ax), "=qm"(none) : : "cc");
+    return !none;
+}
+
+inline uint16_t keyboard_take_key(uint8_t function) {
+    uint16_t ax = uint16_t(function << 8);
+    asm volatile("int $0x16" : "+a"(ax) : : "cc");
+    return ax;
+}
+
+inline uint16_t keyboard_stuff_key(uint16_t scan_and_character) {
+    uint16_t ax = 0x0500;
+    uint16_t cx = scan_and_character;
+    asm volatile("int $0x16" : "+a"(ax), "+c"(cx) : : "cc");
+    return ax & 0xFF;  // 0: stored; 1: the buffer is full
+}
+
+inline uint8_t peek_byte(uint16_t segment, uint16_t offset) {
+    uint8_t value;
+    asm volatile("push %%es\n\tmov %w1, %%es\n\tmovb %%es:(%w2), %0\n\tpop %%es"
+                 : "=q"(value)
+                 : "r"(segment), "b"(offset));
+    return value;
+}
+
+inline uint16_t peek_word(uint16_t segment, uint16_t offset) {
+    return uint16_t(peek_byte(segment, offset) | peek_byte(segment, uint16_t(offset + 1)) << 8);
+}
+
+// Copies words from the program's segment to another one.
+inline void copy_words_out(uint16_t segment, uint16_t offset, const void* from, uint16_t words) {
+    uint32_t to = offset, source = uint32_t(reinterpret_cast<uintptr_t>(from)), count = words;
+    asm volatile("push %%es\n\tmov %w3, %%es\n\trep movsw\n\tpop %%es"
+                 : "+D"(to), "+S"(source), "+c"(count)
+                 : "r"(segment)
+                 : "memory");
+}
+
+inline void copy_words_in(void* to, uint16_t segment, uint16_t offset, uint16_t words) {
+    uint32_t target = uint32_t(reinterpret_cast<uintptr_t>(to)), source = offset, count = words;
+    asm volatile("push %%ds\n\tmov %w3, %%ds\n\trep movsw\n\tpop %%ds"
+                 : "+D"(target), "+S"(source), "+c"(count)
+                 : "r"(segment)
+                 : "memory");
+}
+
+inline uint16_t code_segment() {
+    uint16_t cs;
+    asm("mov %%cs, %0" : "=r"(cs));
+    return cs;
+}
+
+[[noreturn]] inline void dos_exit(uint8_t status) {
+    dos_call(uint16_t(0x4C00 | status));
+    __builtin_unreachable();
+}

@@ -1,0 +1,115 @@
+// The DOS backend: video memory in the text mode found at start, the BIOS
+// keyboard and the DOS services for the rest.
+#include "../../console/input.h"
+#include "../../console/platform.h"
+#include "../../console/run.h"
+#include "../../console/screen.h"
+#include "bios.h"
+
+extern "C" uint8_t dos_memory_short;
+
+namespace {
+
+constexpr uint16_t BIOS_DATA = 0x40;
+constexpr uint16_t HIDDEN_CURSOR = 0x2000;
+
+uint16_t video_segment;
+uint16_t page_offset;
+uint8_t page;
+uint16_t shape_at_start;
+bool report_on_screen;
+
+void set_cursor(int row, int column) {
+    video_call(0x0200, uint16_t(page << 8), 0, uint16_t((row - 1) << 8 | (column - 1)));
+}
+
+}  // namespace
+
+uint16_t platform_start() {
+    Registers version = dos_call(0x3000);
+    uint8_t major = uint8_t(version.ax), minor = uint8_t(version.ax >> 8);
+    if (major < 2) {
+        asm volatile("int $0x20");
+        __builtin_unreachable();
+    }
+    dos_call(0x4A00, 0x1000);  // keep one 64 KiB segment, give back the rest
+    if ((major << 8 | minor) < 0x020A) return REQUIRES_DOS_2_10;
+    if (dos_memory_short) return OUT_OF_MEMORY;
+    return 0;
+}
+
+void platform_take_screen() {
+    Registers mode = video_call(0x0F00);
+    page = uint8_t(mode.bx >> 8);
+    video_segment = uint8_t(mode.ax) == 7 ? 0xB000 : 0xB800;
+    page_offset = peek_word(BIOS_DATA, 0x4E);
+    shape_at_start = video_call(0x0300, uint16_t(page << 8)).cx;
+    video_call(0x0100, 0, HIDDEN_CURSOR);
+}
+
+void platform_show(const TextScreen& screen, uint32_t changed_rows) {
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        if (changed_rows & (1ul << row))
+            copy_words_out(video_segment, uint16_t(page_offset + row * SCREEN_COLUMNS * 2), screen.cells[row],
+                           SCREEN_COLUMNS);
+}
+
+void platform_release_screen(int row, int column) {
+    video_call(0x0100, 0, shape_at_start);
+    if (!report_on_screen) set_cursor(row, column > SCREEN_COLUMNS ? SCREEN_COLUMNS : column);
+}
+
+bool platform_enhanced_keyboard() { return (peek_byte(BIOS_DATA, 0x96) & 0x10) != 0; }
+
+bool platform_take_key(KeyEntry* entry) {
+    if (!keyboard_has_key(ENHANCED_KEYBOARD ? 0x11 : 0x01)) return false;
+    uint16_t key = keyboard_take_key(ENHANCED_KEYBOARD ? 0x10 : 0x00);
+    *entry = KeyEntry{uint8_t(key), uint8_t(key >> 8)};
+    return true;
+}
+
+int platform_read_input_byte() {
+    uint8_t byte;
+    Registers read = dos_call(0x3F00, 0, 1, uint16_t(reinterpret_cast<uintptr_t>(&byte)));
+    if (read.carry || read.ax == 0) return -1;
+    return byte;
+}
+
+DosTime platform_time_of_day() {
+    Registers time = dos_call(0x2C00);
+    return DosTime{uint8_t(time.cx >> 8), uint8_t(time.cx), uint8_t(time.dx >> 8), uint8_t(time.dx)};
+}
+
+bool platform_break_check() { return (dos_call(0x3300).dx & 0xFF) != 0; }
+
+void platform_set_break_check(bool on) { dos_call(0x3301, 0, 0, on ? 1 : 0); }
+
+uint16_t platform_device_info(int handle) {
+    Registers info = dos_call(0x4400, uint16_t(handle));
+    return info.carry ? 0 : info.dx;
+}
+
+void platform_put_char(uint8_t character) {
+    // A report on the screen starts at the screen's cursor.
+    if (!stdout_redirected && console_screen_used && !report_on_screen) {
+        report_on_screen = true;
+        int column = console_screen.cursor_column;
+        set_cursor(console_screen.cursor_row, column > SCREEN_COLUMNS ? SCREEN_COLUMNS : column);
+    }
+    dos_call(0x0600, 0, 0, character);
+}
+
+void platform_key_wait() {
+    for (volatile uint16_t outer = 0; outer < 200; ++outer)
+        for (volatile uint16_t inner = 0; inner < 1000; ++inner) {
+        }
+    // Empty the type-ahead buffer, then wait for a key without echo; a key
+    // without a character comes as 0 and then its scan code.
+    if ((dos_call(0x0C07).ax & 0xFF) == 0) dos_call(0x0700);
+}
+
+uint32_t platform_code_location(const void* resume_address) {
+    return uint32_t(code_segment()) << 16 | uint16_t(reinterpret_cast<uintptr_t>(resume_address));
+}
+
+void platform_exit(uint8_t status) { dos_exit(status); }

@@ -1,0 +1,3 @@
+#include "../../console/run.h"
+
+extern "C" [[noreturn]] void dos_entry() { start_run(); }

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Runs TWAD.COM and its test programs in DOSBox and checks what they left.
+
+usage: dosbox_test.py CASE BUILD_DIR
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+CASE, BUILD = sys.argv[1], sys.argv[2]
+PROGRAMS = {
+    "TWAD.COM": "platform/dos/TWAD.COM",
+    "TWADMQ.COM": "tests/dos/TWADMQ.COM",
+    "FAILTEST.COM": "tests/dos/FAILTEST.COM",
+    "KEYSTUFF.COM": "tests/dos/KEYSTUFF.COM",
+    "KEYLATER.COM": "tests/dos/KEYLATER.COM",
+    "DUMP.COM": "tests/dos/DUMP.COM",
+}
+ESCAPE, UP, CTRL_BREAK, LETTER_A = "011B", "4800", "0000", "1E61"
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def run_dos(commands, files=None):
+    """Runs the commands in DOSBox; returns the folder it worked in."""
+    folder = tempfile.mkdtemp(prefix="twad-dos-")
+    for name, path in PROGRAMS.items():
+        shutil.copy(os.path.join(BUILD, path), os.path.join(folder, name))
+    for name, data in (files or {}).items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    lines = ["@echo off", f"mount c {folder}", "c:"] + commands + ["exit"]
+    with open(os.path.join(folder, "test.conf"), "w") as conf:
+        conf.write("[sdl]\nusescancodes=false\n[dosbox]\nmachine=svga_s3\n[cpu]\ncycles=auto\n")
+        conf.write("[autoexec]\n" + "\n".join(lines) + "\n")
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    subprocess.run(["dosbox", "-conf", os.path.join(folder, "test.conf"), "-noconsole"],
+                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=90)
+    return folder
+
+
+def read(folder, name):
+    path = os.path.join(folder, name)
+    if not os.path.exists(path):
+        failures.append(f"{name} was not written")
+        return b""
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class Screen:
+    def __init__(self, dump):
+        self.ok = len(dump) == 4004
+        dump = dump if self.ok else bytes(4004)
+        self.cells = dump[:4000]
+        self.cursor = (dump[4000] + 1, dump[4001] + 1)
+        self.shape = (dump[4002], dump[4003])
+
+    def text(self, row):
+        return bytes(self.cells[((row - 1) * 80 + c) * 2] for c in range(80))
+
+    def attributes(self, row):
+        return [self.cells[((row - 1) * 80 + c) * 2 + 1] for c in range(80)]
+
+
+def screen_of(folder, name="SCREEN.BIN"):
+    screen = Screen(read(folder, name))
+    check(screen.ok, f"{name} is not a whole screen dump")
+    return screen
+
+
+def status_commands():
+    return ["if errorlevel 1 echo 1> STATUS.TXT", "if not errorlevel 1 echo 0> STATUS.TXT"]
+
+
+def check_status(folder):
+    check(read(folder, "STATUS.TXT").strip() == b"0", "exit status is not 0")
+
+
+def check_credits(screen):
+    credit_1 = b"artwork & coding by Quillrat [TideWyrm]"
+    credit_2 = b"Copyright (c) 1996 No Rights Reserved"
+    check(screen.text(1) == credit_1.ljust(80), f"row 1: {screen.text(1)!r}")
+    check(screen.text(2) == credit_2.ljust(80), f"row 2: {screen.text(2)!r}")
+    for row, line in ((1, credit_1), (2, credit_2)):
+        check(all(a == 15 for a in screen.attributes(row)[:len(line)]), f"row {row} is not white")
+    for row in range(3, 26):
+        check(screen.text(row) == b" " * 80, f"row {row} is not blank: {screen.text(row)!r}")
+    check(screen.cursor == (4, 1), f"cursor at {screen.cursor}, not (4, 1)")
+
+
+def case_escape_before_start():
+    folder = run_dos(["DUMP", "copy SCREEN.BIN START.BIN > NUL", "KEYSTUFF " + ESCAPE, "TWAD"]
+                     + status_commands() + ["DUMP"])
+    check_status(folder)
+    start, end = screen_of(folder, "START.BIN"), screen_of(folder)
+    check_credits(end)
+    check(end.shape == start.shape, f"cursor shape {end.shape}, at start {start.shape}")
+
+
+def case_keys_consumed_one_per_check():
+    # The letter goes to the check before the pass, Up to the check after
+    # frame 1; the Ctrl-Break entry is skipped and Escape ends the marquee
+    # after frame 2, which shows the message's first letter in column 80.
+    folder = run_dos(["KEYSTUFF " + " ".join([LETTER_A, UP, CTRL_BREAK, ESCAPE]), "TWADMQ"]
+                     + status_commands() + ["DUMP"])
+    check_status(folder)
+    screen = screen_of(folder)
+    check(screen.text(21) == b" " * 79 + b"T", f"row 21: {screen.text(21)!r}")
+    check(screen.attributes(21)[79] == 15, "frame 2 is not white")
+    check(screen.text(20) == b"\xc4" * 80 and screen.text(22) == b"\xc4" * 80, "the rules are gone")
+
+
+def case_redirected_input():
+    folder = run_dos(["TWAD < EMPTY.TXT > OUT.TXT"] + status_commands()
+                     + ["DUMP", "copy SCREEN.BIN TITLE.BIN > NUL", "TWAD < ESC.TXT", "DUMP"],
+                     files={"EMPTY.TXT": b"", "ESC.TXT": b"\x1b"})
+    check_status(folder)
+    check(read(folder, "OUT.TXT") == b"", "something was written to standard output")
+    title = screen_of(folder, "TITLE.BIN")
+    check(title.text(20) == b"\xc4" * 80 and title.text(22) == b"\xc4" * 80, "no rules on rows 20 and 22")
+    check(title.text(21) == b" " * 80, "row 21 is not blank")
+    check(all(a == 9 for a, c in zip(title.attributes(12), title.text(12)) if c != 32), "banner not light blue")
+    check(title.text(12)[0] != 32 and title.text(12)[79] != 32, "banner row 12 does not span the row")
+    check(title.cursor == (23, 1), f"cursor at {title.cursor}, not (23, 1)")
+    check_credits(screen_of(folder))
+
+
+def case_dos_2_05():
+    folder = run_dos(["ver set 2 5", "TWAD > VER.TXT", "ver set 5 0"])
+    check(read(folder, "VER.TXT") == b"\r\nRequires DOS 2.10 or later\r\n", repr(read(folder, "VER.TXT")))
+
+
+def failing_range():
+    """The offsets of run_advert in FAILTEST, from its link map."""
+    with open(os.path.join(BUILD, "tests/dos/FAILTEST.map")) as f:
+        text = f.read()
+    addresses = sorted(int(m, 16) for m in re.findall(r"^\s+0x([0-9a-f]+)\s+\S", text, re.M))
+    found = re.search(r"^\s+0x([0-9a-f]+)\s+run_advert\(\)", text, re.M)
+    start = int(found.group(1), 16)
+    end = min(a for a in addresses if a > start)
+    return start, end
+
+
+def case_failure_report():
+    folder = run_dos(["FAILTEST > FAIL.TXT"] + status_commands() + ["KEYLATER", "FAILTEST", "DUMP"])
+    check_status(folder)
+    report = read(folder, "FAIL.TXT")
+    match = re.fullmatch(rb"\r\nIllegal function call in module TWAD     at address ([0-9A-F]{4}):([0-9A-F]{4})\r\n",
+                         report)
+    check(match is not None, f"redirected report: {report!r}")
+    if match:
+        start, end = failing_range()
+        offset = int(match.group(2), 16)
+        check(start < offset < end, f"offset {offset:04X} is not in run_advert ({start:04X}-{end:04X})")
+    screen = screen_of(folder)
+    line = screen.text(2).rstrip()
+    check(re.fullmatch(rb"Illegal function call in module TWAD     at address [0-9A-F]{4}:[0-9A-F]{4}", line)
+          is not None, f"row 2: {line!r}")
+    check(screen.text(3) == b" " * 80, "no empty line before the prompt")
+    check(screen.text(4).rstrip() == b"Hit any key to return to system", f"row 4: {screen.text(4)!r}")
+
+
+def case_size():
+    size = os.path.getsize(os.path.join(BUILD, "platform/dos/TWAD.COM"))
+    with open(os.path.join(BUILD, "platform/dos/TWAD.map")) as f:
+        needed = int(re.search(r"0x([0-9a-f]+)\s+__memory_needed = ", f.read()).group(1), 16)
+    print(f"TWAD.COM: {size} bytes; with data, string space and stack it needs {needed} of 65,536 bytes")
+    check(size < 32768, "TWAD.COM has grown past 32 KiB")
+    check(needed <= 65536, "the program does not fit its segment")
+
+
+CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    CASES[CASE]()
+    for failure in failures:
+        print("FAILED:", failure)
+    sys.exit(1 if failures else 0)

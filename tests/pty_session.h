@@ -14,7 +14,7 @@ struct SessionOptions {
     int rows = 25, columns = 80;
     std::string stdin_file;   // empty: the terminal
     std::string stdout_file;  // empty: the terminal
-    std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+    std::vector<std::string> environment = {"TERM=xterm", "LANG=C.UTF-8"};
     std::string typed_ahead;  // written to the terminal before the program starts
 };
 

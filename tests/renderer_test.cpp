@@ -75,12 +75,12 @@ TEST(Renderer, NothingOutsideASmallerTerminal) {
     EXPECT_EQ(f.out, "\x1b[5;55H\x1b[0;97;40m012345");
 }
 
-TEST(Renderer, TheLastColumnLeavesTheCursorUnknown) {
+TEST(Renderer, TheLastColumnLeavesTheColumnUnknown) {
     Fixture f;
     put(f.screen, 1, 80, "x", 7);
     put(f.screen, 2, 1, "y", 7);
     render_rows(f.view, f.screen, 3, f.out);
-    EXPECT_EQ(f.out, "\x1b[1;80Hx\x1b[2;1Hy");
+    EXPECT_EQ(f.out, "\x1b[80Gx\x1b[2;1Hy") << "a move along the row, then a full move";
 }
 
 TEST(Renderer, ARowNotYetShownIsWrittenWhole) {
@@ -102,7 +102,7 @@ TEST(Renderer, ShortGapsAreWrittenOutLongOnesMovedOver) {
     put(f.screen, 21, 31, "The Thistle", 8);
     put(f.screen, 21, 50, "BBS", 8);
     render_rows(f.view, f.screen, 1u << 20, f.out);
-    EXPECT_EQ(f.out, "\x1b[21;31H\x1b[0;90;40mThe Thistle\x1b[21;50HBBS");
+    EXPECT_EQ(f.out, "\x1b[21;31H\x1b[0;90;40mThe Thistle\x1b[50GBBS");
 }
 
 TEST(Renderer, BlankGapsAreWrittenWithThePenInForce) {
@@ -113,12 +113,12 @@ TEST(Renderer, BlankGapsAreWrittenWithThePenInForce) {
     put(f.screen, 4, 3, "c", 15);
     f.out.clear();
     render_rows(f.view, f.screen, 1u << 3, f.out);
-    EXPECT_EQ(f.out, "\x1b[4;1H\x1b[0;97;40mb c");
+    EXPECT_EQ(f.out, "\r\x1b[0;97;40mb c");
     put(f.screen, 4, 1, "d", 9);
     put(f.screen, 4, 3, "e", 9);
     f.out.clear();
     render_rows(f.view, f.screen, 1u << 3, f.out);
-    EXPECT_EQ(f.out, "\x1b[4;1H\x1b[0;94;40md e") << "a blank between takes any pen";
+    EXPECT_EQ(f.out, "\r\x1b[0;94;40md e") << "a blank between takes any pen";
 }
 
 }  // namespace
@@ -133,7 +133,88 @@ TEST(Renderer, AGapInAnotherColourIsMovedOver) {
     put(f.screen, 4, 3, "c", 15);
     f.out.clear();
     render_rows(f.view, f.screen, 1u << 3, f.out);
-    EXPECT_EQ(f.out, "\x1b[4;1H\x1b[0;97;40mb\x1b[4;3Hc");
+    EXPECT_EQ(f.out, "\r\x1b[0;97;40mb\x1b[3Gc");
+}
+
+}  // namespace
+
+namespace {
+
+std::string marquee_step(Fixture& f, const std::string& text) {
+    put(f.screen, 21, 1, text, 15);
+    f.out.clear();
+    render_rows(f.view, f.screen, 1u << 20, f.out);
+    return f.out;
+}
+
+TEST(Renderer, AMarqueeStepDeletesTheFirstCellAndWritesTheLast) {
+    Fixture f;
+    std::string text = std::string(60, ' ') + "This file was downloa";
+    text = text.substr(0, 80);
+    marquee_step(f, text);
+    std::string next = text.substr(1) + "d";
+    EXPECT_EQ(marquee_step(f, next), "\r\x1b[P\x1b[80Gd") << "after the last column only a return is sure";
+    EXPECT_EQ(marquee_step(f, next.substr(1) + " "), "\r\x1b[P") << "a blank comes in by itself";
+}
+
+TEST(Renderer, NoDeletionOnANarrowTerminalOrForAFewCells) {
+    Fixture narrow(25, 79);
+    std::string text = "abcdefghij" + std::string(70, ' ');
+    marquee_step(narrow, text);
+    EXPECT_EQ(marquee_step(narrow, text.substr(1) + " ").find("\x1b[P"), std::string::npos);
+    Fixture f;
+    marquee_step(f, std::string(79, ' ') + "T");
+    EXPECT_EQ(marquee_step(f, std::string(78, ' ') + "Th"), "\x1b[79GTh") << "two cells: no deletion";
+}
+
+// The terminal a renderer drives, reduced to cells: replays the bytes it
+// knows (moves, deletion, pens, printable text) onto a model of 80 columns.
+struct ToyTerminal {
+    std::string cells[25];
+    int row = 1, column = 1;
+    ToyTerminal() {
+        for (std::string& r : cells) r.assign(80, ' ');
+    }
+    void feed(const std::string& bytes) {
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            char b = bytes[i];
+            if (b == '\r') {
+                column = 1;
+            } else if (b == '\x1b') {
+                size_t end = bytes.find_first_of("HGPmJ", i);
+                std::string parameters = bytes.substr(i + 2, end - i - 2);
+                char final = bytes[end];
+                if (final == 'H') {
+                    if (parameters.empty()) row = column = 1;
+                    else sscanf(parameters.c_str(), "%d;%d", &row, &column);
+                } else if (final == 'G') {
+                    column = std::stoi(parameters);
+                } else if (final == 'P') {
+                    cells[row - 1].erase(size_t(column - 1), 1);
+                    cells[row - 1] += ' ';
+                }
+                i = end;
+            } else {
+                if (column <= 80) cells[row - 1][size_t(column - 1)] = b;
+                if (column < 80) ++column;
+            }
+        }
+    }
+};
+
+TEST(Renderer, ShiftedFramesShowWhatAPlainRewriteWould) {
+    Fixture f;
+    ToyTerminal terminal;
+    const std::string text = std::string(80, ' ') + "This file was downloaded from the Thistlewickharbor BBS" +
+                             std::string(80, ' ');
+    size_t written = 0;
+    for (size_t p = 0; p + 80 <= text.size(); ++p) {
+        std::string bytes = marquee_step(f, text.substr(p, 80));
+        written += bytes.size();
+        terminal.feed(bytes);
+        ASSERT_EQ(terminal.cells[20], text.substr(p, 80)) << "frame " << p + 1;
+    }
+    EXPECT_LE(double(written) / double(text.size() - 79), 12.0);
 }
 
 }  // namespace

@@ -35,6 +35,16 @@ const uint16_t CP437_TO_UNICODE[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+const char CP437_TO_ASCII[257] =
+    " oo******oo*****><|!PS-|^v><L-^v"
+    " !\"#$%&'()*+,-./0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"
+    "CueaaaaceeeiiiAAEeEooouuyOUcLYPf"
+    "aiounNao?--%%!<>###|+||+++|+++++"
+    "++++-+||+++++=+----++++--++#####"
+    "aBGpSsutFOOd8fen=+><()/~o..vn2# ";
+
 void append_utf8(std::string& out, uint32_t code_point) {
     if (code_point < 0x80) {
         out += static_cast<char>(code_point);

@@ -7,6 +7,10 @@
 // glyphs (byte 0 as a blank).
 extern const uint16_t CP437_TO_UNICODE[256];
 
+// A plain ASCII stand-in for each byte, for terminals with another 8-bit
+// character set: a horizontal line as '-', a superscript two as '2'.
+extern const char CP437_TO_ASCII[257];
+
 void append_utf8(std::string& out, uint32_t code_point);
 // The code page 437 byte (0x80-0xFF) that shows code_point; -1 when none.
 int cp437_from_unicode(uint32_t code_point);

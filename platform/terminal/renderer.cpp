@@ -30,26 +30,46 @@ void append_number(std::string& out, int value) { out += std::to_string(value); 
 
 void set_pen(TerminalView& view, std::string& out, uint8_t attribute) {
     if (view.pen == attribute) return;
-    append_pen(out, attribute);
+    append_pen(out, attribute, view.colours);
     view.pen = attribute;
 }
 
+// The shortest move: a carriage return, a move along the row, or a move to
+// row and column.
 void move_to(TerminalView& view, std::string& out, int row, int column) {
     if (view.cursor_row == row && view.cursor_column == column) return;
-    append_move(out, row, column);
+    if (view.cursor_row == row && column == 1) {
+        out += '\r';
+    } else if (view.cursor_row == row) {
+        out += "\x1b[";
+        append_number(out, column);
+        out += 'G';
+    } else {
+        append_move(out, row, column);
+    }
     view.cursor_row = row;
     view.cursor_column = column;
+}
+
+void append_glyph(std::string& out, uint8_t glyph, GlyphSet glyphs) {
+    if (glyphs == GlyphSet::UTF8 || (glyphs == GlyphSet::CP437 && (glyph < 0x20 || glyph == 0x7F))) {
+        append_utf8(out, CP437_TO_UNICODE[glyph]);
+    } else if (glyphs == GlyphSet::CP437) {
+        out += static_cast<char>(glyph);
+    } else {
+        out += CP437_TO_ASCII[glyph];
+    }
 }
 
 void put_cell(TerminalView& view, std::string& out, int row, int column, const Cell& cell) {
     move_to(view, out, row, column);
     set_pen(view, out, cell.attribute);
-    append_utf8(out, CP437_TO_UNICODE[cell.glyph]);
+    append_glyph(out, cell.glyph, view.glyphs);
     view.cells[row - 1][column - 1] = cell;
     // In the last column the terminal holds the cursor there, waiting to
-    // wrap; take its position as unknown.
+    // wrap; only a carriage return is sure to bring it back.
     if (column >= view.columns) {
-        view.cursor_row = 0;
+        view.cursor_column = 0;
     } else {
         view.cursor_column = column + 1;
     }
@@ -83,6 +103,27 @@ bool write_gap(TerminalView& view, std::string& out, const TextScreen& screen, i
     return true;
 }
 
+// A row whose new content is its shown content moved one column left (a
+// marquee step) is cheaper shifted by the terminal: delete the row's first
+// cell, and only the new last cell is left to write. The shown model must
+// be certain: the whole row known and the terminal at least 80 wide, so
+// that the deletion moves exactly these cells.
+bool shift_row_left(TerminalView& view, std::string& out, const TextScreen& screen, int row) {
+    if (!view.row_known[row - 1] || view.columns < SCREEN_COLUMNS || view.pen < 0) return false;
+    Cell (&shown)[SCREEN_COLUMNS] = view.cells[row - 1];
+    int changed = 0;
+    for (int column = 1; column < SCREEN_COLUMNS; ++column) {
+        if (!looks_alike(shown[column], cell_at(screen, row, column))) return false;
+        if (!looks_alike(shown[column - 1], cell_at(screen, row, column))) ++changed;
+    }
+    if (changed < 2) return false;  // a plain rewrite costs as little
+    move_to(view, out, row, 1);
+    out += "\x1b[P";
+    for (int column = 0; column < SCREEN_COLUMNS - 1; ++column) shown[column] = shown[column + 1];
+    shown[SCREEN_COLUMNS - 1] = Cell{' ', uint8_t(view.pen)};  // filled in the pen's background
+    return true;
+}
+
 void clear_terminal(TerminalView& view, std::string& out, uint8_t attribute) {
     set_pen(view, out, attribute);
     out += "\x1b[H\x1b[2J";
@@ -95,13 +136,31 @@ void clear_terminal(TerminalView& view, std::string& out, uint8_t attribute) {
 
 }  // namespace
 
-void append_pen(std::string& out, uint8_t attribute) {
+void append_pen(std::string& out, uint8_t attribute, ColourMode colours) {
     int foreground = attribute & 15;
+    int background = background_of(attribute);
     out += "\x1b[0;";
     if (attribute & 0x80) out += "5;";
-    append_number(out, (foreground < 8 ? 30 : 90) + ANSI_OF_DOS[foreground & 7]);
-    out += ';';
-    append_number(out, 40 + ANSI_OF_DOS[background_of(attribute)]);
+    if (colours == ColourMode::TRUE_COLOUR) {
+        for (int colour : {foreground, background}) {
+            const Rgb& rgb = VGA_COLOURS[colour];
+            out += colour == foreground ? "38;2;" : ";48;2;";
+            append_number(out, rgb.red);
+            out += ';';
+            append_number(out, rgb.green);
+            out += ';';
+            append_number(out, rgb.blue);
+        }
+    } else if (colours == ColourMode::PALETTE_256) {
+        out += "38;5;";
+        append_number(out, palette_entry_for(foreground));
+        out += ";48;5;";
+        append_number(out, palette_entry_for(background));
+    } else {
+        append_number(out, (foreground < 8 ? 30 : 90) + ANSI_OF_DOS[foreground & 7]);
+        out += ';';
+        append_number(out, 40 + ANSI_OF_DOS[background]);
+    }
     out += 'm';
 }
 
@@ -113,12 +172,14 @@ void append_move(std::string& out, int row, int column) {
     out += 'H';
 }
 
-void reset_view(TerminalView& view, int rows, int columns) {
+void reset_view(TerminalView& view, int rows, int columns, ColourMode colours, GlyphSet glyphs) {
     for (bool& known : view.row_known) known = false;
     view.pen = -1;
     view.cursor_row = view.cursor_column = 0;
     view.rows = rows;
     view.columns = columns;
+    view.colours = colours;
+    view.glyphs = glyphs;
 }
 
 void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_rows, std::string& out) {
@@ -130,6 +191,7 @@ void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_
     int last_column = view.columns < SCREEN_COLUMNS ? view.columns : SCREEN_COLUMNS;
     for (int row = 1; row <= last_row; ++row) {
         if (!(changed_rows & (1u << (row - 1)))) continue;
+        shift_row_left(view, out, screen, row);
         bool known = view.row_known[row - 1];
         for (int column = 1; column <= last_column; ++column) {
             const Cell& wanted = cell_at(screen, row, column);

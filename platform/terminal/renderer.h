@@ -6,21 +6,26 @@
 #include <string>
 
 #include "../../console/screen.h"
+#include "terminal_kind.h"
 
 struct TerminalView {  // what the terminal shows, as far as it is known
     Cell cells[SCREEN_ROWS][SCREEN_COLUMNS];
     bool row_known[SCREEN_ROWS];
     int pen;            // attribute in force, -1 when unknown
     int cursor_row;     // 0 when unknown
-    int cursor_column;
+    int cursor_column;  // 0 when unknown (also after the last column)
     int rows, columns;  // the terminal's size
+    ColourMode colours;
+    GlyphSet glyphs;
 };
 
-void reset_view(TerminalView& view, int rows, int columns);
+// Forgets what the terminal shows, as after a resize or a resume.
+void reset_view(TerminalView& view, int rows, int columns, ColourMode colours = ColourMode::ANSI_16,
+                GlyphSet glyphs = GlyphSet::UTF8);
 
 // Appends to out what makes the changed rows of screen visible.
 void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_rows, std::string& out);
 
 // The SGR sequence for a DOS attribute: its colours on their background.
-void append_pen(std::string& out, uint8_t attribute);
+void append_pen(std::string& out, uint8_t attribute, ColourMode colours);
 void append_move(std::string& out, int row, int column);

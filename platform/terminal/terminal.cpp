@@ -3,6 +3,7 @@
 // standing in for break checking.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <new>
@@ -21,6 +24,7 @@
 #include "key_decoder.h"
 #include "renderer.h"
 #include "terminal_clock.h"
+#include "terminal_kind.h"
 
 namespace {
 
@@ -32,28 +36,108 @@ constexpr int ESCAPE_WAIT_MS = 25;
 // Stands in for the busy loop before the key wait of a failure report.
 constexpr long REPORT_PAUSE_NS = 250000000;
 constexpr int KEYBOARD_FD = 0;
+// Writes this large are wrapped in synchronized output, so that a
+// terminal that knows it shows them at once.
+constexpr size_t LARGE_WRITE = 1024;
+
+const char SHOW_TERMINAL_AGAIN[] = "\x1b[0m\x1b[?25h";
 
 int screen_fd = -1;  // the terminal the screen goes to; -1 when there is none
 bool screen_fd_opened;
 TerminalView* shown;
 std::string out;
 termios saved_settings;
-bool raw_mode;
+volatile sig_atomic_t raw_mode;      // the terminal is in raw mode now
+volatile sig_atomic_t screen_taken;  // the cursor mark is hidden
+volatile sig_atomic_t repaint_wanted;
 bool report_on_screen;
 
 uint8_t pending[256];  // bytes the terminal sent, not yet decoded
 int pending_length;
 
-void flush_output() {
+termios raw_settings() {
+    termios raw = saved_settings;
+    raw.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | IXOFF | IXANY | PARMRK);
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+// Puts the terminal back as found: settings, cursor mark, colours. Safe in
+// a signal handler; does nothing the second time.
+void give_terminal_back() {
+    if (screen_fd < 0) return;
+    if (screen_taken) {
+        screen_taken = 0;
+        ssize_t ignored = write(screen_fd, SHOW_TERMINAL_AGAIN, sizeof SHOW_TERMINAL_AGAIN - 1);
+        (void)ignored;
+    }
+    if (raw_mode) {
+        raw_mode = 0;
+        tcsetattr(screen_fd, TCSADRAIN, &saved_settings);
+    }
+}
+
+void take_terminal_again() {
+    if (screen_fd < 0) return;
+    termios raw = raw_settings();
+    if (tcsetattr(screen_fd, TCSANOW, &raw) == 0) raw_mode = 1;
+    screen_taken = 1;
+    repaint_wanted = 1;  // the next operation hides the cursor and repaints
+}
+
+void on_ending_signal(int signal_number) {
+    give_terminal_back();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+void on_stop_signal(int) {
+    bool was_taken = screen_taken;
+    give_terminal_back();
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);  // stops here until continued
+    std::signal(SIGTSTP, on_stop_signal);
+    if (was_taken) take_terminal_again();
+}
+
+void on_continue_signal(int) {
+    if (screen_taken) take_terminal_again();
+}
+
+void on_resize_signal(int) { repaint_wanted = 1; }
+
+void install_signal_handlers() {
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) std::signal(signal_number, on_ending_signal);
+    std::signal(SIGTSTP, on_stop_signal);
+    std::signal(SIGCONT, on_continue_signal);
+    std::signal(SIGWINCH, on_resize_signal);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// A terminal that went away ends the run quietly.
+[[noreturn]] void terminal_lost() {
+    screen_taken = 0;
+    raw_mode = 0;
+    std::_Exit(0);
+}
+
+void write_all(const char* bytes, size_t size) {
     size_t written = 0;
-    while (screen_fd >= 0 && written < out.size()) {
-        ssize_t n = write(screen_fd, out.data() + written, out.size() - written);
+    while (screen_fd >= 0 && written < size) {
+        ssize_t n = write(screen_fd, bytes + written, size - written);
         if (n > 0) {
             written += static_cast<size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-            screen_fd = -1;  // the terminal went away: show nothing more
+        } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+            terminal_lost();
         }
     }
+}
+
+void flush_output() {
+    if (out.size() >= LARGE_WRITE) out = "\x1b[?2026h" + out + "\x1b[?2026l";
+    write_all(out.data(), out.size());
     out.clear();
 }
 
@@ -72,6 +156,32 @@ int open_screen() {
     return fd;
 }
 
+GlyphSet glyphs_of_locale() {
+    if (std::setlocale(LC_CTYPE, "") != nullptr) return glyph_set_for(nl_langinfo(CODESET));
+    // A locale the system lacks still names the terminal's character set.
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return glyph_set_for(codeset_of_locale_name(value));
+    }
+    return GlyphSet::UTF8;
+}
+
+void forget_shown(ColourMode colours, GlyphSet glyphs) {
+    int rows, columns;
+    query_size(&rows, &columns);
+    reset_view(*shown, rows, columns, colours, glyphs);
+}
+
+// After a resize or a resume: the whole terminal again from the model.
+void repaint(const TextScreen& screen) {
+    repaint_wanted = 0;
+    forget_shown(shown->colours, shown->glyphs);
+    out += "\x1b[?25l";
+    append_pen(out, 0, shown->colours);
+    out += "\x1b[H\x1b[2J";
+    render_rows(*shown, screen, ALL_ROWS, out);
+}
+
 // Reads what the keyboard has sent, waiting up to timeout_ms (-1: for
 // ever) when nothing is there yet. False when nothing came.
 bool read_keyboard(int timeout_ms) {
@@ -81,8 +191,10 @@ bool read_keyboard(int timeout_ms) {
     do {
         ready = poll(&keyboard, 1, timeout_ms);
     } while (ready < 0 && errno == EINTR);
-    if (ready <= 0 || !(keyboard.revents & POLLIN)) return false;
+    if (ready > 0 && !(keyboard.revents & POLLIN)) terminal_lost();  // hung up
+    if (ready <= 0) return false;
     ssize_t n = read(KEYBOARD_FD, pending + pending_length, sizeof pending - pending_length);
+    if (n < 0 && errno == EIO) terminal_lost();
     if (n <= 0) return false;
     pending_length += static_cast<int>(n);
     return true;
@@ -103,23 +215,6 @@ bool next_unit(Decoded* unit, int timeout_ms) {
     return true;
 }
 
-void enter_raw_mode() {
-    if (screen_fd < 0 || tcgetattr(screen_fd, &saved_settings) != 0) return;
-    termios raw = saved_settings;
-    raw.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | IXOFF | IXANY | PARMRK);
-    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    // TCSANOW: keys typed before the start stay readable.
-    if (tcsetattr(screen_fd, TCSANOW, &raw) == 0) raw_mode = true;
-}
-
-void leave_raw_mode() {
-    if (!raw_mode) return;
-    if (screen_fd >= 0) tcsetattr(screen_fd, TCSADRAIN, &saved_settings);
-    raw_mode = false;
-}
-
 uint16_t device_info_of(int fd, uint16_t console_bit) {
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) return 0;
@@ -138,28 +233,35 @@ uint16_t platform_start() {
         return OUT_OF_MEMORY;
     }
     if (shown == nullptr) return OUT_OF_MEMORY;
-    int rows, columns;
-    query_size(&rows, &columns);
-    reset_view(*shown, rows, columns);
+    forget_shown(colour_mode_for(std::getenv("COLORTERM"), std::getenv("TERM")), glyphs_of_locale());
+    install_signal_handlers();
     return 0;
 }
 
-void platform_take_screen() { out += "\x1b[?25l"; }
+void platform_take_screen() {
+    screen_taken = 1;
+    out += "\x1b[?25l";
+}
 
 void platform_show(const TextScreen& screen, uint32_t changed_rows) {
-    render_rows(*shown, screen, changed_rows, out);
+    if (repaint_wanted) {
+        repaint(screen);
+    } else {
+        render_rows(*shown, screen, changed_rows, out);
+    }
     flush_output();
 }
 
 void platform_release_screen(int row, int column) {
-    out += "\x1b[0m";
+    if (repaint_wanted && !report_on_screen) repaint(console_screen);
+    out += SHOW_TERMINAL_AGAIN;
     if (!report_on_screen) {
         int shown_row = row < shown->rows ? row : shown->rows;
         int shown_column = column < SCREEN_COLUMNS ? column : SCREEN_COLUMNS;
         if (shown_column > shown->columns) shown_column = shown->columns;
         append_move(out, shown_row, shown_column);
     }
-    out += "\x1b[?25h";
+    screen_taken = 0;
     flush_output();
 }
 
@@ -191,10 +293,16 @@ DosTime platform_time_of_day() { return read_clock(); }
 bool platform_break_check() { return true; }
 
 void platform_set_break_check(bool on) {
+    if (screen_fd < 0) return;
     if (on) {
-        leave_raw_mode();
-    } else {
-        enter_raw_mode();
+        if (raw_mode) {
+            raw_mode = 0;
+            tcsetattr(screen_fd, TCSADRAIN, &saved_settings);
+        }
+    } else if (tcgetattr(screen_fd, &saved_settings) == 0) {
+        termios raw = raw_settings();
+        // TCSANOW: keys typed before the start stay readable.
+        if (tcsetattr(screen_fd, TCSANOW, &raw) == 0) raw_mode = 1;
     }
 }
 
@@ -208,7 +316,7 @@ void platform_put_char(uint8_t character) {
         report_on_screen = true;
         int column = console_screen.cursor_column;
         append_move(out, console_screen.cursor_row, column > SCREEN_COLUMNS ? SCREEN_COLUMNS : column);
-        append_pen(out, console_screen.current_attribute);
+        append_pen(out, console_screen.current_attribute, shown->colours);
         flush_output();
     }
     while (write(STDOUT_FILENO, &character, 1) < 0 && errno == EINTR) {
@@ -236,6 +344,7 @@ uint32_t platform_code_location(const void* resume_address) {
 
 void platform_exit(uint8_t status) {
     flush_output();
+    give_terminal_back();
     if (screen_fd_opened && screen_fd >= 0) close(screen_fd);
     std::exit(status);
 }

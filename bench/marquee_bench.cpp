@@ -37,14 +37,14 @@ int main(int argc, char** argv) {
         execl(program, program, nullptr);
         _exit(127);
     }
-    // Each frame is one write that moves to row 21; time the reads that
+    // The title screen comes in one large write; after it each marquee
+    // frame that changes anything is one small write. Time the reads that
     // bring one.
-    const std::string frame_marker = "\x1b[21;";
+    bool title_seen = false;
     std::vector<Clock::time_point> frames;
     size_t marquee_bytes = 0;
     bool escape_sent = false;
     auto start = Clock::now();
-    std::string carry;
     for (;;) {
         double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         if (!escape_sent && elapsed >= seconds) {
@@ -65,12 +65,13 @@ int main(int argc, char** argv) {
         ssize_t n = read(master, buffer, sizeof buffer);
         if (n <= 0) break;
         auto now = Clock::now();
-        std::string chunk(buffer, size_t(n));
-        if (!escape_sent && !frames.empty()) marquee_bytes += size_t(n);
-        if (!escape_sent && chunk.find(frame_marker) != std::string::npos) {
-            if (frames.empty()) marquee_bytes = size_t(n);
-            frames.push_back(now);
+        if (escape_sent) continue;
+        if (!title_seen) {
+            title_seen = std::string(buffer, size_t(n)).find("\x1b[2J") != std::string::npos;
+            continue;
         }
+        marquee_bytes += size_t(n);
+        frames.push_back(now);
     }
     int status;
     rusage usage{};

@@ -126,14 +126,15 @@ TEST(EndToEnd, InputFromAFileWithEscapeDrawsTwoFramesThenTheClosing) {
     expect_credits(s);
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
     // Row 21 as it changed, replayed from what the program wrote: blank
-    // (the title and frame 1), frame 2, then the closing's first step.
-    std::vector<RowState> states = replay_row_states(s.output(), 21);
+    // (the title and frame 1), frame 2, then the closing's first step,
+    // which follows the row's blanking at once.
+    std::vector<RowState> states = replay_row_states(s, 21);
     ASSERT_GE(states.size(), 3u);
     EXPECT_EQ(states[0].text, std::string(80, ' '));
     EXPECT_EQ(states[1].text, std::string(79, ' ') + "T");
     EXPECT_EQ(states[1].foreground, WHITE);
-    EXPECT_EQ(states[2].text, std::string(80, ' ')) << "the closing blanks the row";
-    EXPECT_EQ(states[3].text, shown(NAME_LINE));
+    EXPECT_EQ(states[2].text, shown(NAME_LINE));
+    EXPECT_EQ(states[2].foreground, DARK_GREY);
     unlink(input.c_str());
 }
 

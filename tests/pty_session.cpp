@@ -104,6 +104,23 @@ void PtySession::kill_program() {
     }
 }
 
+void PtySession::signal_program(int signal_number) { kill(child_, signal_number); }
+
+void PtySession::resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    vterm_set_size(vt_, rows, columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+    kill(child_, SIGWINCH);
+}
+
+bool PtySession::stopped() {
+    siginfo_t info{};
+    if (waitid(P_PID, id_t(child_), &info, WSTOPPED | WNOHANG | WNOWAIT) != 0) return false;
+    return info.si_pid == child_ && info.si_code == CLD_STOPPED;
+}
+
 void PtySession::send(const std::string& bytes) {
     if (write(master_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) throw std::runtime_error("send");
 }
@@ -118,6 +135,7 @@ void PtySession::pump(int milliseconds) {
         ssize_t n = read(master_, buffer, sizeof buffer);
         if (n <= 0) return;
         output_.append(buffer, size_t(n));
+        read_ends_.push_back(output_.size());
         vterm_input_write(vt_, buffer, size_t(n));
     }
 }
@@ -173,17 +191,16 @@ bool same_settings(const termios& a, const termios& b) {
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-std::vector<RowState> replay_row_states(const std::string& output, int row) {
+std::vector<RowState> replay_row_states(const PtySession& session, int row) {
     VTerm* vt = vterm_new(25, 80);
     vterm_set_utf8(vt, 1);
     VTermScreen* screen = vterm_obtain_screen(vt);
     vterm_screen_reset(screen, 1);
     std::vector<RowState> states;
-    for (size_t at = 0; at <= output.size(); ++at) {
-        if (at < output.size() && output[at] != '\x1b') {
-            vterm_input_write(vt, &output[at], 1);
-            continue;
-        }
+    size_t start = 0;
+    for (size_t end : session.read_ends()) {
+        vterm_input_write(vt, session.output().data() + start, end - start);
+        start = end;
         RowState state{"", -1};
         for (int column = 0; column < 80; ++column) {
             VTermScreenCell c;
@@ -194,7 +211,6 @@ std::vector<RowState> replay_row_states(const std::string& output, int row) {
         }
         if (states.empty() || states.back().text != state.text || states.back().foreground != state.foreground)
             states.push_back(state);
-        if (at < output.size()) vterm_input_write(vt, &output[at], 1);
     }
     vterm_free(vt);
     return states;

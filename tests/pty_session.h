@@ -45,6 +45,10 @@ public:
     // or -1 when it did not end in time.
     int wait_exit(int milliseconds);
     void kill_program();
+    void signal_program(int signal_number);
+    // Resizes the terminal; the program gets SIGWINCH.
+    void resize(int rows, int columns);
+    bool stopped();
 
     ShownCell cell(int row, int column) const;  // 1-based
     std::string row_text(int row) const;        // UTF-8
@@ -54,6 +58,9 @@ public:
     termios settings() const;
     const termios& settings_at_start() const { return start_settings_; }
     const std::string& output() const { return output_; }
+    // Where each read of the output ended: a frame comes in one write, and
+    // frames are far enough apart to come in reads of their own.
+    const std::vector<size_t>& read_ends() const { return read_ends_; }
 
     bool cursor_visible_ = true;
 
@@ -64,6 +71,7 @@ private:
     VTermScreen* screen_ = nullptr;
     termios start_settings_{};
     std::string output_;
+    std::vector<size_t> read_ends_;
     int status_ = -1;
 };
 
@@ -72,9 +80,9 @@ struct RowState {
     int foreground;    // of the row's last non-blank cell, -1 if none
 };
 
-// Feeds a recorded output through a fresh 25 x 80 emulator and lists each
-// new state of the row, as seen before every escape sequence and at the end.
-std::vector<RowState> replay_row_states(const std::string& output, int row);
+// Feeds what a session read through a fresh 25 x 80 emulator and lists
+// each new state of the row, as seen at the end of every read.
+std::vector<RowState> replay_row_states(const PtySession& session, int row);
 
 bool same_settings(const termios& a, const termios& b);
 std::string utf8_of(uint32_t code_point);

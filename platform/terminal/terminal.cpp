@@ -96,9 +96,10 @@ void on_ending_signal(int signal_number) {
 void on_stop_signal(int) {
     bool was_taken = screen_taken;
     give_terminal_back();
-    std::signal(SIGTSTP, SIG_DFL);
-    std::raise(SIGTSTP);  // stops here until continued
-    std::signal(SIGTSTP, on_stop_signal);
+    // SIGSTOP stops even a process group the shell has left, where a
+    // default SIGTSTP would be ignored; the program goes on here when
+    // continued.
+    std::raise(SIGSTOP);
     if (was_taken) take_terminal_again();
 }
 

@@ -1,0 +1,165 @@
+// The terminal's side of things: colours, character sets, sizes, signals.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "../advert/texts.h"
+#include "../platform/terminal/cp437.h"
+#include "../platform/terminal/terminal_kind.h"
+#include "pty_session.h"
+
+namespace {
+
+std::string empty_input() {
+    static const std::string path = [] {
+        char name[] = "/tmp/twad-empty-XXXXXX";
+        close(mkstemp(name));
+        return std::string(name);
+    }();
+    return path;
+}
+
+SessionOptions with_environment(std::vector<std::string> environment, bool title_only = true) {
+    SessionOptions options;
+    options.environment = environment;
+    if (title_only) options.stdin_file = empty_input();
+    return options;
+}
+
+int rgb(const Rgb& c) { return 1000 + (c.red << 16 | c.green << 8 | c.blue); }
+
+TEST(TerminalColours, TrueColourShowsTheVgaColours) {
+    PtySession s(TWAD_PATH, with_environment({"TERM=xterm", "COLORTERM=truecolor", "LANG=C.UTF-8"}));
+    ASSERT_EQ(s.wait_exit(3000), 0);
+    EXPECT_EQ(s.cell(12, 1).foreground, rgb(VGA_COLOURS[9]));
+    EXPECT_EQ(s.cell(20, 1).foreground, rgb(VGA_COLOURS[8]));
+    EXPECT_EQ(s.cell(12, 1).background, rgb(VGA_COLOURS[0]));
+}
+
+TEST(TerminalColours, Palette256UsesEntriesThemesLeaveAlone) {
+    PtySession s(TWAD_PATH, with_environment({"TERM=xterm-256color", "LANG=C.UTF-8"}));
+    ASSERT_EQ(s.wait_exit(3000), 0);
+    EXPECT_EQ(s.cell(12, 1).foreground, 63) << "5f5fff for 5555ff";
+    EXPECT_EQ(s.cell(20, 1).foreground, 240) << "585858 for 555555";
+    EXPECT_EQ(s.cell(12, 1).background, 16) << "000000 from the cube, not a theme's black";
+}
+
+TEST(TerminalColours, SixteenColoursOtherwise) {
+    PtySession s(TWAD_PATH, with_environment({"TERM=xterm", "LANG=C.UTF-8"}));
+    ASSERT_EQ(s.wait_exit(3000), 0);
+    EXPECT_EQ(s.cell(12, 1).foreground, 12);
+    EXPECT_EQ(s.cell(20, 1).foreground, 8);
+    EXPECT_EQ(s.cell(12, 1).background, 0);
+}
+
+TEST(TerminalGlyphs, Utf8AlsoInTheCLocale) {
+    for (const char* locale : {"LANG=C.UTF-8", "LC_ALL=C", "LC_ALL=POSIX"}) {
+        PtySession s(TWAD_PATH, with_environment({"TERM=xterm", locale}));
+        ASSERT_EQ(s.wait_exit(3000), 0);
+        EXPECT_EQ(s.cell(20, 1).glyph, 0x2500u) << locale;
+        EXPECT_EQ(s.cell(3, 16).glyph, uint32_t('$')) << locale;
+    }
+}
+
+TEST(TerminalGlyphs, RawCodePage437Bytes) {
+    PtySession s(TWAD_PATH, with_environment({"TERM=xterm", "LC_ALL=en_US.CP437"}));
+    ASSERT_EQ(s.wait_exit(3000), 0);
+    EXPECT_NE(s.output().find(std::string(80, '\xC4')), std::string::npos);
+    EXPECT_EQ(s.output().find("\xe2\x94\x80"), std::string::npos) << "no UTF-8";
+}
+
+TEST(TerminalGlyphs, AsciiStandInsInAnotherEightBitSet) {
+    PtySession s(TWAD_PATH, with_environment({"TERM=xterm", "LC_ALL=en_US.ISO-8859-1"}));
+    ASSERT_EQ(s.wait_exit(3000), 0);
+    EXPECT_EQ(s.row_text(20), std::string(80, '-'));
+    std::string banner = s.row_text(3);
+    EXPECT_EQ(banner.find('\xc2'), std::string::npos);
+    EXPECT_NE(banner.find(".d$22$b."), std::string::npos) << banner;
+}
+
+TEST(TerminalSize, GrowingTheWindowBringsTheWholePictureBack) {
+    SessionOptions options = with_environment({"TERM=xterm", "LANG=C.UTF-8"}, false);
+    options.rows = 20;
+    options.columns = 60;
+    PtySession s(TWAD_PATH, options);
+    ASSERT_TRUE(s.pump_until([&] { return s.cell(19, 1).glyph == '$'; }, 3000));
+    s.resize(25, 80);
+    ASSERT_TRUE(s.pump_until([&] { return s.cell(22, 80).glyph == 0x2500u; }, 3000));
+    for (int row = 12; row <= 19; ++row)
+        for (int column = 1; column <= 80; ++column) {
+            uint32_t glyph = s.cell(row, column).glyph;
+            ASSERT_EQ(glyph == 0 ? ' ' : glyph, CP437_TO_UNICODE[BANNER_B[row - 12].at(int16_t(column - 1))]);
+        }
+    EXPECT_EQ(s.row_text(20), s.row_text(22));
+    s.send("\x1b");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+}
+
+TEST(TerminalSize, EightyByTwentyFourShowsAllItDraws) {
+    SessionOptions options = with_environment({"TERM=xterm", "LANG=C.UTF-8"});
+    options.rows = 24;
+    PtySession s(TWAD_PATH, options);
+    ASSERT_EQ(s.wait_exit(3000), 0);
+    EXPECT_EQ(s.cell(22, 80).glyph, 0x2500u);
+    EXPECT_EQ(s.cell(12, 80).glyph, uint32_t(BANNER_B[0].at(79)));
+}
+
+void start_marquee(PtySession& s) {
+    ASSERT_TRUE(s.pump_until([&] { return s.cell(21, 79).glyph == 'T'; }, 3000));
+    EXPECT_FALSE(same_settings(s.settings(), s.settings_at_start())) << "raw mode while it runs";
+}
+
+TEST(TerminalSignals, EndingSignalsPutTheTerminalBackFirst) {
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        PtySession s(TWAD_PATH);
+        start_marquee(s);
+        s.signal_program(signal_number);
+        EXPECT_EQ(s.wait_exit(3000), 128 + signal_number) << "ends as the signal does";
+        EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start())) << signal_number;
+        EXPECT_TRUE(s.cursor_visible()) << signal_number;
+        EXPECT_EQ(s.output().substr(s.output().size() - 10), "\x1b[0m\x1b[?25h") << "colours reset";
+    }
+}
+
+TEST(TerminalSignals, StopPutsItBackAndContinueTakesItAgain) {
+    PtySession s(TWAD_PATH);
+    start_marquee(s);
+    s.signal_program(SIGTSTP);
+    ASSERT_TRUE(s.pump_until([&] { return s.stopped(); }, 3000));
+    s.pump(100);
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+    EXPECT_TRUE(s.cursor_visible());
+    s.send("zz");  // typed at the shell meanwhile
+    s.signal_program(SIGCONT);
+    ASSERT_TRUE(s.pump_until([&] { return !s.cursor_visible(); }, 3000)) << "the cursor is hidden again";
+    EXPECT_FALSE(same_settings(s.settings(), s.settings_at_start()));
+    s.send("\x1b");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+}
+
+TEST(TerminalBytes, DeletingCharactersShowsWhatARewriteWould) {
+    SessionOptions options;
+    char name[] = "/tmp/twad-keys-XXXXXX";
+    int fd = mkstemp(name);
+    std::string keys = std::string(100, 'x') + "\x1b";
+    ASSERT_EQ(write(fd, keys.data(), keys.size()), ssize_t(keys.size()));
+    close(fd);
+    options.stdin_file = name;
+    PtySession s(TWAD_PATH, options);
+    EXPECT_EQ(s.wait_exit(20000), 0);
+    unlink(name);
+    const std::string text = std::string(80, ' ') + std::string(MARQUEE_MESSAGE.bytes, size_t(MARQUEE_MESSAGE.length));
+    std::vector<RowState> states = replay_row_states(s, 21);
+    // Row 21 stays blank through frame 1; then frames 2 to 100 in turn.
+    ASSERT_GE(states.size(), 100u);
+    for (size_t frame = 2; frame <= 100; ++frame) {
+        EXPECT_EQ(states[frame - 1].text, text.substr(frame - 1, 80)) << "frame " << frame;
+        EXPECT_EQ(states[frame - 1].foreground, 15);
+    }
+    EXPECT_NE(s.output().find("\r\x1b[P"), std::string::npos) << "the deletion was used";
+}
+
+}  // namespace

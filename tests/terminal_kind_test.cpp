@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "../platform/terminal/terminal_kind.h"
+
+namespace {
+
+TEST(TerminalKind, ColourModeFromTheEnvironment) {
+    EXPECT_EQ(colour_mode_for("truecolor", "xterm"), ColourMode::TRUE_COLOUR);
+    EXPECT_EQ(colour_mode_for("24bit", nullptr), ColourMode::TRUE_COLOUR);
+    EXPECT_EQ(colour_mode_for(nullptr, "xterm-256color"), ColourMode::PALETTE_256);
+    EXPECT_EQ(colour_mode_for("", "screen-256color"), ColourMode::PALETTE_256);
+    EXPECT_EQ(colour_mode_for(nullptr, "xterm"), ColourMode::ANSI_16);
+    EXPECT_EQ(colour_mode_for(nullptr, nullptr), ColourMode::ANSI_16);
+}
+
+TEST(TerminalKind, GlyphsFromTheCharacterSet) {
+    EXPECT_EQ(glyph_set_for("UTF-8"), GlyphSet::UTF8);
+    EXPECT_EQ(glyph_set_for("utf8"), GlyphSet::UTF8);
+    EXPECT_EQ(glyph_set_for("ANSI_X3.4-1968"), GlyphSet::UTF8);
+    EXPECT_EQ(glyph_set_for(""), GlyphSet::UTF8);
+    EXPECT_EQ(glyph_set_for("CP437"), GlyphSet::CP437);
+    EXPECT_EQ(glyph_set_for("IBM437"), GlyphSet::CP437);
+    EXPECT_EQ(glyph_set_for("ISO-8859-1"), GlyphSet::ASCII);
+    EXPECT_EQ(glyph_set_for("KOI8-R"), GlyphSet::ASCII);
+    EXPECT_STREQ(codeset_of_locale_name("en_US.ISO-8859-1"), "ISO-8859-1");
+    EXPECT_STREQ(codeset_of_locale_name("de_DE.UTF-8@euro"), "UTF-8");
+    EXPECT_STREQ(codeset_of_locale_name("C"), "");
+}
+
+TEST(TerminalKind, NearestPaletteEntries) {
+    EXPECT_EQ(palette_entry_for(0), 16);    // 000000
+    EXPECT_EQ(palette_entry_for(15), 231);  // ffffff
+    EXPECT_EQ(palette_entry_for(9), 63);    // 5f5fff for 5555ff
+    EXPECT_EQ(palette_entry_for(8), 240);   // 585858 for 555555
+    EXPECT_EQ(palette_entry_for(7), 248);   // a8a8a8 for aaaaaa
+    for (int colour = 0; colour < 16; ++colour) EXPECT_GE(palette_entry_for(colour), 16);
+}
+
+}  // namespace

@@ -140,6 +140,22 @@ TEST(TerminalSignals, StopPutsItBackAndContinueTakesItAgain) {
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
 }
 
+TEST(TerminalLost, AClosedTerminalEndsTheRun) {
+    PtySession s(TWAD_PATH);
+    start_marquee(s);
+    s.hang_up();
+    EXPECT_EQ(s.wait_exit(3000), 128 + SIGHUP) << "the hang-up signal ends it";
+}
+
+TEST(TerminalLost, WithHangUpsIgnoredItEndsQuietlyWithStatusZero) {
+    SessionOptions options;
+    options.ignore_hangup = true;
+    PtySession s(TWAD_PATH, options);
+    start_marquee(s);
+    s.hang_up();
+    EXPECT_EQ(s.wait_exit(3000), 0) << "the next write finds the terminal gone";
+}
+
 TEST(TerminalBytes, DeletingCharactersShowsWhatARewriteWould) {
     SessionOptions options;
     char name[] = "/tmp/twad-keys-XXXXXX";

@@ -79,6 +79,7 @@ PtySession::PtySession(const std::string& program, const SessionOptions& options
             dup2(out, 1);
         }
         close(master_);
+        if (options.ignore_hangup) signal(SIGHUP, SIG_IGN);
         std::vector<char*> env;
         for (const std::string& e : options.environment) env.push_back(const_cast<char*>(e.c_str()));
         env.push_back(nullptr);
@@ -121,6 +122,12 @@ bool PtySession::stopped() {
     return info.si_pid == child_ && info.si_code == CLD_STOPPED;
 }
 
+void PtySession::hang_up() {
+    close(master_);
+    close(slave_);
+    master_ = slave_ = -1;
+}
+
 void PtySession::send(const std::string& bytes) {
     if (write(master_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) throw std::runtime_error("send");
 }
@@ -129,6 +136,10 @@ void PtySession::pump(int milliseconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+        if (master_ < 0) {
+            usleep(useconds_t(left > 0 ? left : 0) * 1000);
+            return;
+        }
         pollfd fd{master_, POLLIN, 0};
         if (poll(&fd, 1, left > 0 ? left : 0) <= 0) return;
         char buffer[4096];

@@ -16,6 +16,7 @@ struct SessionOptions {
     std::string stdout_file;  // empty: the terminal
     std::vector<std::string> environment = {"TERM=xterm", "LANG=C.UTF-8"};
     std::string typed_ahead;  // written to the terminal before the program starts
+    bool ignore_hangup = false;  // start it as nohup would
 };
 
 struct ShownCell {
@@ -49,6 +50,8 @@ public:
     // Resizes the terminal; the program gets SIGWINCH.
     void resize(int rows, int columns);
     bool stopped();
+    // Closes the terminal under the program, as a closed window does.
+    void hang_up();
 
     ShownCell cell(int row, int column) const;  // 1-based
     std::string row_text(int row) const;        // UTF-8

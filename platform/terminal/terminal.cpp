@@ -109,11 +109,16 @@ void on_continue_signal(int) {
 
 void on_resize_signal(int) { repaint_wanted = 1; }
 
+// A signal ignored at start (nohup, a background job) stays ignored.
+void handle(int signal_number, void (*handler)(int)) {
+    if (std::signal(signal_number, handler) == SIG_IGN) std::signal(signal_number, SIG_IGN);
+}
+
 void install_signal_handlers() {
-    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) std::signal(signal_number, on_ending_signal);
-    std::signal(SIGTSTP, on_stop_signal);
-    std::signal(SIGCONT, on_continue_signal);
-    std::signal(SIGWINCH, on_resize_signal);
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) handle(signal_number, on_ending_signal);
+    handle(SIGTSTP, on_stop_signal);
+    handle(SIGCONT, on_continue_signal);
+    handle(SIGWINCH, on_resize_signal);
     std::signal(SIGPIPE, SIG_IGN);
 }
 

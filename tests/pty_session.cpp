@@ -78,6 +78,7 @@ PtySession::PtySession(const std::string& program, const SessionOptions& options
             int out = open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
         }
+        if (options.close_stdout) close(1);
         close(master_);
         if (options.ignore_hangup) signal(SIGHUP, SIG_IGN);
         std::vector<char*> env;

@@ -17,6 +17,7 @@ struct SessionOptions {
     std::vector<std::string> environment = {"TERM=xterm", "LANG=C.UTF-8"};
     std::string typed_ahead;  // written to the terminal before the program starts
     bool ignore_hangup = false;  // start it as nohup would
+    bool close_stdout = false;
 };
 
 struct ShownCell {

@@ -30,6 +30,7 @@ struct Machine {
     long hundredths_per_reading = 1;
     std::function<void(long reading)> on_reading;  // may change the clock or keys
     uint32_t code_location = 0x00012345;
+    bool record_shown = true;     // keep a copy of the screen at every update
 
     // Recorded.
     std::vector<Shown> shown;

@@ -155,6 +155,13 @@ void query_size(int* rows, int* columns) {
     *columns = known ? size.ws_col : SCREEN_COLUMNS;
 }
 
+// A standard handle closed at start reads as empty and writes nowhere, and
+// nothing the program opens later can take its number.
+void open_closed_standard_handles() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
+}
+
 int open_screen() {
     if (isatty(STDOUT_FILENO)) return STDOUT_FILENO;
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -231,6 +238,7 @@ uint16_t device_info_of(int fd, uint16_t console_bit) {
 
 uint16_t platform_start() {
     start_clock();
+    open_closed_standard_handles();
     screen_fd = open_screen();
     shown = new (std::nothrow) TerminalView;
     try {

@@ -1,0 +1,23 @@
+// twad with a probe: every few thousand clock readings it writes the string
+// storage in use, as a decimal line, to file descriptor 3 when that is open.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "../console/input.h"
+#include "../console/run.h"
+
+extern "C" DosTime __real__Z21platform_time_of_dayv();
+
+extern "C" DosTime __wrap__Z21platform_time_of_dayv() {
+    static long readings;
+    if (++readings % 2000 == 0) {
+        char line[32];
+        int length = std::snprintf(line, sizeof line, "%ld\n", long(string_space_used()));
+        ssize_t ignored = write(3, line, size_t(length));
+        (void)ignored;
+    }
+    return __real__Z21platform_time_of_dayv();
+}
+
+int main() { start_run(); }

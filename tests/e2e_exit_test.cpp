@@ -1,0 +1,73 @@
+// Every way a run ends, and the environments it must survive: the
+// terminal's settings and cursor mark afterwards are as before, and the
+// exit status is 0.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "pty_session.h"
+
+namespace {
+
+std::string file_with(const std::string& contents) {
+    char name[] = "/tmp/twad-exit-XXXXXX";
+    int fd = mkstemp(name);
+    if (write(fd, contents.data(), contents.size()) != ssize_t(contents.size())) ADD_FAILURE();
+    close(fd);
+    return name;
+}
+
+void expect_terminal_as_before(PtySession& s, int status = 0) {
+    EXPECT_EQ(s.wait_exit(10000), status);
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+    EXPECT_TRUE(s.cursor_visible());
+}
+
+TEST(ExitPaths, StartupFailureReportsAndChangesNothing) {
+    PtySession s(TWAD_STARTUP_FAILURE_PATH);
+    expect_terminal_as_before(s);
+    // The terminal is still in its own mode, whose output processing turns
+    // the 10 of each 13, 10 line end into 13, 10 again.
+    EXPECT_EQ(s.output(), "\r\r\nOut of memory\r\r\n");
+    EXPECT_EQ(s.row_text(2).substr(0, 13), "Out of memory");
+}
+
+TEST(ExitPaths, WithoutTermOrOnADumbTerminal) {
+    std::string empty = file_with("");
+    for (std::vector<std::string> environment :
+         {std::vector<std::string>{"LANG=C.UTF-8"}, std::vector<std::string>{"TERM=dumb"}}) {
+        SessionOptions options;
+        options.environment = environment;
+        options.stdin_file = empty;
+        PtySession s(TWAD_PATH, options);
+        expect_terminal_as_before(s);
+        EXPECT_EQ(s.cell(20, 1).glyph, 0x2500u);
+    }
+    unlink(empty.c_str());
+}
+
+TEST(ExitPaths, StandardOutputClosed) {
+    SessionOptions options;
+    options.close_stdout = true;
+    options.typed_ahead = "\x1b";
+    PtySession s(TWAD_PATH, options);
+    expect_terminal_as_before(s);
+    EXPECT_EQ(s.row_text(2).substr(0, 9), "Copyright") << "the screen still reaches the terminal";
+}
+
+TEST(ExitPaths, AReportToAFullDevice) {
+    SessionOptions options;
+    options.stdout_file = "/dev/full";
+    PtySession s(TWAD_FAILING_PATH, options);
+    expect_terminal_as_before(s);
+}
+
+TEST(ExitPaths, AOneByOneTerminal) {
+    SessionOptions options;
+    options.rows = 1;
+    options.columns = 1;
+    options.typed_ahead = "\x1b";
+    PtySession s(TWAD_PATH, options);
+    expect_terminal_as_before(s);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// The key decoder on any bytes, cut into reads of any sizes: it never
+// reads past what it is given, always makes progress on complete input,
+// and never gives the Escape key for an Escape byte that something other
+// than another Escape follows.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "../../platform/terminal/key_decoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    size_t piece = 1 + data[0] % 8;  // the reads' size
+    std::vector<uint8_t> pending;
+    size_t fed = 1;
+    while (fed < size || !pending.empty()) {
+        for (size_t i = 0; i < piece && fed < size; ++i) pending.push_back(data[fed++]);
+        bool complete = fed == size;
+        for (;;) {
+            if (pending.empty()) break;
+            Decoded d = decode_key(pending.data(), int(pending.size()), complete);
+            if (d.consumed < 0 || d.consumed > int(pending.size())) std::abort();
+            if (d.consumed == 0) {
+                if (complete) std::abort();  // no progress on complete input
+                break;
+            }
+            if (d.has_key && d.key.character == 27) {
+                bool lone = d.consumed == 1 && (pending.size() == 1 || pending[1] == 27);
+                if (!lone) std::abort();
+            }
+            pending.erase(pending.begin(), pending.begin() + d.consumed);
+        }
+    }
+    return 0;
+}

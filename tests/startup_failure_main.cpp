@@ -1,0 +1,15 @@
+// twad whose start-up check fails after the terminal backend has set
+// itself up, for the test of the start-up failure path. Linked with
+// --wrap for the platform's start.
+#include <cstdint>
+
+#include "../console/run.h"
+
+extern "C" uint16_t __real__Z14platform_startv();
+
+extern "C" uint16_t __wrap__Z14platform_startv() {
+    __real__Z14platform_startv();
+    return OUT_OF_MEMORY;
+}
+
+int main() { start_run(); }

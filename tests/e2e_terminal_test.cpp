@@ -168,13 +168,18 @@ TEST(TerminalBytes, DeletingCharactersShowsWhatARewriteWould) {
     EXPECT_EQ(s.wait_exit(20000), 0);
     unlink(name);
     const std::string text = std::string(80, ' ') + std::string(MARQUEE_MESSAGE.bytes, size_t(MARQUEE_MESSAGE.length));
+    // Every state row 21 showed is one of the frames, in order, up to
+    // frame 100; two frames may come in one read on a busy machine.
     std::vector<RowState> states = replay_row_states(s, 21);
-    // Row 21 stays blank through frame 1; then frames 2 to 100 in turn.
-    ASSERT_GE(states.size(), 100u);
-    for (size_t frame = 2; frame <= 100; ++frame) {
-        EXPECT_EQ(states[frame - 1].text, text.substr(frame - 1, 80)) << "frame " << frame;
-        EXPECT_EQ(states[frame - 1].foreground, 15);
+    size_t frame = 1, seen = 0;
+    for (const RowState& state : states) {
+        if (state.foreground != 15) continue;  // blank, or the closing
+        while (frame <= 100 && text.substr(frame - 1, 80) != state.text) ++frame;
+        ASSERT_LE(frame, 100u) << "not a frame: " << state.text;
+        ++seen;
     }
+    EXPECT_EQ(frame, 100u) << "the last frame shown is frame 100";
+    EXPECT_GE(seen, 50u);
     EXPECT_NE(s.output().find("\r\x1b[P"), std::string::npos) << "the deletion was used";
 }
 

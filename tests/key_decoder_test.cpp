@@ -129,7 +129,7 @@ TEST(KeyDecoder, OverlongSequencesAreDiscardedWithoutWaiting) {
 // Escape never give the Escape key, however they are cut into reads.
 TEST(KeyDecoder, EscapeFollowedByAnotherByteNeverGivesEscape) {
     std::mt19937 random(20261222);
-    const std::string alphabet = std::string("\x1b[O;~$^@0123456789ABCDPQRSZabcdHF~ -=\r\x7f", 41) +
+    const std::string alphabet = std::string("\x1b[O;~$^@0123456789ABCDPQRSZabcdHF~ -=\r\x7f") +
                                  "\xc3\xa9\xe2\x94\x80\xff";
     for (int trial = 0; trial < 20000; ++trial) {
         std::string stream;

@@ -218,3 +218,17 @@ TEST(Renderer, ShiftedFramesShowWhatAPlainRewriteWould) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Renderer, AfterTheLastColumnOfANarrowTerminalTheNextCellIsReachedByReturn) {
+    Fixture f(1, 1);
+    put(f.screen, 1, 1, "a", 7);
+    render_rows(f.view, f.screen, 1, f.out);
+    f.out.clear();
+    put(f.screen, 1, 1, "b", 7);
+    render_rows(f.view, f.screen, 1, f.out);
+    EXPECT_EQ(f.out, "\rb");
+}
+
+}  // namespace

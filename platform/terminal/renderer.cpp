@@ -92,7 +92,7 @@ constexpr int LONGEST_GAP_WRITTEN = 5;
 // shorter than moving; false when it is not possible.
 bool write_gap(TerminalView& view, std::string& out, const TextScreen& screen, int row, int column) {
     int gap = column - view.cursor_column;
-    if (view.cursor_row != row || gap <= 0 || gap > LONGEST_GAP_WRITTEN) return false;
+    if (view.cursor_row != row || view.cursor_column < 1 || gap <= 0 || gap > LONGEST_GAP_WRITTEN) return false;
     for (int c = view.cursor_column; c < column; ++c)
         if (!can_write_over(view, cell_at(screen, row, c))) return false;
     for (int c = view.cursor_column; c < column; ++c) {

@@ -172,8 +172,10 @@ TEST(TerminalBytes, DeletingCharactersShowsWhatARewriteWould) {
     // frame 100; two frames may come in one read on a busy machine.
     std::vector<RowState> states = replay_row_states(s, 21);
     size_t frame = 1, seen = 0;
+    const std::string closing = std::string(30, ' ') + "The Thistlewickharbor BBS" + std::string(25, ' ');
     for (const RowState& state : states) {
-        if (state.foreground != 15) continue;  // blank, or the closing
+        if (state.text == closing) break;
+        if (state.foreground != 15) continue;  // blank
         while (frame <= 100 && text.substr(frame - 1, 80) != state.text) ++frame;
         ASSERT_LE(frame, 100u) << "not a frame: " << state.text;
         ++seen;

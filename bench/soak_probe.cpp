@@ -7,9 +7,9 @@
 #include "../console/input.h"
 #include "../console/run.h"
 
-extern "C" DosTime __real__Z21platform_time_of_dayv();
+extern "C" DosTime __real__Z20platform_time_of_dayv();
 
-extern "C" DosTime __wrap__Z21platform_time_of_dayv() {
+extern "C" DosTime __wrap__Z20platform_time_of_dayv() {
     static long readings;
     if (++readings % 2000 == 0) {
         char line[32];
@@ -17,7 +17,7 @@ extern "C" DosTime __wrap__Z21platform_time_of_dayv() {
         ssize_t ignored = write(3, line, size_t(length));
         (void)ignored;
     }
-    return __real__Z21platform_time_of_dayv();
+    return __real__Z20platform_time_of_dayv();
 }
 
 int main() { start_run(); }

@@ -2,9 +2,7 @@
 // reports what the marquee cost: processor time as a share of one core,
 // frames, frame intervals and bytes written per frame.
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,27 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "pty_spawn.h"
+
 using Clock = std::chrono::steady_clock;
 
 int main(int argc, char** argv) {
     const char* program = argc > 1 ? argv[1] : TWAD_PATH;
     double seconds = argc > 2 ? std::atof(argv[2]) : 20.0;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    int master, slave;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return perror("openpty"), 1;
-    pid_t child = fork();
-    if (child == 0) {
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        dup2(slave, 2);
-        close(master);
-        execl(program, program, nullptr);
-        _exit(127);
-    }
+    int master;
+    pid_t child = spawn_in_pty(program, &master);
+    if (child < 0) return perror("openpty"), 1;
     // The title screen comes in one large write; after it each marquee
     // frame that changes anything is one small write. Time the reads that
     // bring one.

@@ -3,9 +3,7 @@
 // frame rate, the resident memory and the string storage in use.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +12,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "pty_spawn.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -31,22 +31,10 @@ long resident_kib(pid_t pid) {
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 600.0;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    int master, slave, probe[2];
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0 || pipe(probe) != 0) return 1;
-    pid_t child = fork();
-    if (child == 0) {
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        dup2(slave, 2);
-        dup2(probe[1], 3);
-        execl(SOAK_PROBE_PATH, SOAK_PROBE_PATH, nullptr);
-        _exit(127);
-    }
+    int master, probe[2];
+    if (pipe(probe) != 0) return 1;
+    pid_t child = spawn_in_pty(SOAK_PROBE_PATH, &master, probe[1]);
+    if (child < 0) return 1;
     close(probe[1]);
     fcntl(probe[0], F_SETFL, O_NONBLOCK);
     auto start = Clock::now(), window_start = start;

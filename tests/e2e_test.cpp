@@ -119,6 +119,18 @@ TEST(EndToEnd, TheWholeAdvertisementEndedByEscape) {
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
 }
 
+TEST(EndToEnd, KeysTypedDuringTheClosingStayForTheShell) {
+    PtySession s(TWAD_PATH);
+    ASSERT_TRUE(s.pump_until([&] { return title_drawn(s); }, 3000));
+    s.send("\x1b");
+    ASSERT_TRUE(s.pump_until([&] { return s.row_text(21).find("The Thistlewickharbor BBS") != std::string::npos; }, 3000));
+    s.send("ls\r");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+    expect_credits(s);
+    // Typed while the terminal was raw, so the Enter stays a 13.
+    EXPECT_EQ(s.unread_input(), "ls\r") << "left for the shell to read";
+}
+
 TEST(EndToEnd, InputFromAFileWithEscapeDrawsTwoFramesThenTheClosing) {
     std::string input = temp_file("ab\x1b");
     PtySession s(TWAD_PATH, io(input));

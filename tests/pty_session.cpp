@@ -123,6 +123,19 @@ bool PtySession::stopped() {
     return info.si_pid == child_ && info.si_code == CLD_STOPPED;
 }
 
+std::string PtySession::unread_input() {
+    termios raw = settings();
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    termios before = settings();
+    tcsetattr(slave_, TCSANOW, &raw);
+    char buffer[256];
+    ssize_t n = read(slave_, buffer, sizeof buffer);
+    tcsetattr(slave_, TCSANOW, &before);
+    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}
+
 void PtySession::hang_up() {
     close(master_);
     close(slave_);

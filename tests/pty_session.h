@@ -51,6 +51,8 @@ public:
     // Resizes the terminal; the program gets SIGWINCH.
     void resize(int rows, int columns);
     bool stopped();
+    // What is still waiting to be read from the terminal's input.
+    std::string unread_input();
     // Closes the terminal under the program, as a closed window does.
     void hang_up();
 

@@ -20,22 +20,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-# The terminal program and its tests.
-cmake --preset default
-cmake --build --preset default -j "$(nproc)"
-ctest --preset default -j "$(nproc)"
-
-# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
-cmake --preset asan
-cmake --build --preset asan -j "$(nproc)"
-ctest --preset asan -j "$(nproc)"
-
-# The fuzz targets, each for a fixed number of inputs.
-cmake --preset fuzz
-cmake --build --preset fuzz -j "$(nproc)"
-ctest --preset fuzz -j "$(nproc)"
-
-# TWAD.COM for DOS and its tests in DOSBox.
-cmake --preset dos
-cmake --build --preset dos -j "$(nproc)"
-ctest --preset dos -j "$(nproc)"
+# default: the terminal program and its tests; asan: every test again under
+# AddressSanitizer and UndefinedBehaviorSanitizer; fuzz: the fuzz targets,
+# each for a fixed number of inputs; dos: TWAD.COM and its DOSBox tests.
+for preset in default asan fuzz dos; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$(nproc)"
+  ctest --preset "$preset" -j "$(nproc)"
+done

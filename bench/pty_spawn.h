@@ -1,0 +1,26 @@
+// Starts a program on a new 80 x 25 pseudo-terminal, as its controlling
+// terminal and its standard handles; extra_fd, when given, becomes its
+// handle 3.
+#pragma once
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+inline pid_t spawn_in_pty(const char* program, int* master, int extra_fd = -1) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int slave;
+    if (openpty(master, &slave, nullptr, nullptr, &size) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
+        if (extra_fd >= 0) dup2(extra_fd, 3);
+        close(*master);
+        execl(program, program, nullptr);
+        _exit(127);
+    }
+    return child;
+}

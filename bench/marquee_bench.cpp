@@ -24,10 +24,11 @@ int main(int argc, char** argv) {
     int master;
     pid_t child = spawn_in_pty(program, &master);
     if (child < 0) return perror("openpty"), 1;
-    // The title screen comes in one large write; after it each marquee
-    // frame that changes anything is one small write. Time the reads that
-    // bring one.
-    bool title_seen = false;
+    // The title screen comes at once, in a write the terminal may pass on
+    // in several reads; half a second later only marquee frames come, each
+    // that changes anything in one small write. Time the reads that bring
+    // one.
+    Clock::time_point first_output{};
     std::vector<Clock::time_point> frames;
     size_t marquee_bytes = 0;
     bool escape_sent = false;
@@ -53,10 +54,8 @@ int main(int argc, char** argv) {
         if (n <= 0) break;
         auto now = Clock::now();
         if (escape_sent) continue;
-        if (!title_seen) {
-            title_seen = std::string(buffer, size_t(n)).find("\x1b[2J") != std::string::npos;
-            continue;
-        }
+        if (first_output == Clock::time_point{}) first_output = now;
+        if (now - first_output < std::chrono::milliseconds(500)) continue;
         marquee_bytes += size_t(n);
         frames.push_back(now);
     }

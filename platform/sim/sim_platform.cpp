@@ -109,9 +109,6 @@ void platform_key_wait() {
     machine.report += "<wait>";
 }
 
-uint32_t platform_code_location(const void* resume_address) {
-    machine.failing_address = resume_address;
-    return machine.code_location;
-}
+uint32_t platform_code_location(const void*) { return machine.code_location; }
 
 void platform_exit(uint8_t status) { throw sim::Exit{status}; }

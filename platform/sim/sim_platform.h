@@ -43,7 +43,6 @@ struct Machine {
     int released_row = 0, released_column = 0;
     bool break_check = true;
     int break_check_changes = 0;
-    const void* failing_address = nullptr;
     int exit_status = -1;
 };
 

@@ -18,6 +18,7 @@ PROGRAMS = {
     "KEYSTUFF.COM": "tests/dos/KEYSTUFF.COM",
     "KEYLATER.COM": "tests/dos/KEYLATER.COM",
     "DUMP.COM": "tests/dos/DUMP.COM",
+    "SQUEEZE.COM": "tests/dos/SQUEEZE.COM",
 }
 ESCAPE, UP, CTRL_BREAK, LETTER_A = "011B", "4800", "0000", "1E61"
 failures = []
@@ -136,6 +137,16 @@ def case_redirected_input():
 def case_dos_2_05():
     folder = run_dos(["ver set 2 5", "TWAD > VER.TXT", "ver set 5 0"])
     check(read(folder, "VER.TXT") == b"\r\nRequires DOS 2.10 or later\r\n", repr(read(folder, "VER.TXT")))
+
+
+def case_out_of_memory():
+    # SQUEEZE leaves TWAD.COM 16 KiB, less than its data and stack need.
+    folder = run_dos(["DUMP", "copy SCREEN.BIN START.BIN > NUL", "SQUEEZE > OOM.TXT"] + status_commands()
+                     + ["DUMP"])
+    check_status(folder)
+    check(read(folder, "OOM.TXT") == b"\r\nOut of memory\r\n", repr(read(folder, "OOM.TXT")))
+    start, end = screen_of(folder, "START.BIN"), screen_of(folder)
+    check(end.shape == start.shape, "the cursor shape changed")
 
 
 def failing_range():

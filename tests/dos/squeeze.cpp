@@ -1,0 +1,53 @@
+// SQUEEZE: runs TWAD.COM in a memory block smaller than TWAD.COM needs, by
+// holding all but 16 KiB of the free memory while DOS loads it.
+#include "../../platform/dos/bios.h"
+
+namespace {
+
+constexpr uint16_t LEFT_FOR_TWAD = 0x400;  // paragraphs: 16 KiB
+constexpr uint16_t KEPT = 0x200;           // this program's own paragraphs: 8 KiB
+
+struct ExecBlock {
+    uint16_t environment;
+    uint16_t tail_offset, tail_segment;
+    uint16_t fcb1_offset, fcb1_segment;
+    uint16_t fcb2_offset, fcb2_segment;
+};
+
+const char PROGRAM[] = "TWAD.COM";
+const char TAIL[] = "\x00\r";
+ExecBlock exec_block;
+
+uint16_t address_of(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
+
+[[noreturn]] void squeeze() {
+    uint16_t segment = code_segment();
+    if (dos_call(0x4A00, KEPT).carry) dos_exit(2);  // ES is this program's PSP
+    Registers largest = dos_call(0x4800, 0xFFFF);
+    uint16_t holder_size = uint16_t(largest.bx - LEFT_FOR_TWAD);
+    Registers holder = dos_call(0x4800, holder_size);
+    if (holder.carry) dos_exit(3);
+    exec_block = ExecBlock{0, address_of(TAIL), segment, 0x5C, segment, 0x6C, segment};
+    uint16_t ax = 0x4B00, bx = address_of(&exec_block), dx = address_of(PROGRAM);
+    asm volatile("push %%bp\n\tpush %%ds\n\tpush %%es\n\tint $0x21\n\tpop %%es\n\tpop %%ds\n\tpop %%bp"
+                 : "+a"(ax), "+b"(bx), "+d"(dx)
+                 :
+                 : "cx", "si", "di", "cc", "memory");
+    uint16_t free_block = 0x4900;
+    asm volatile("push %%es\n\tmov %w1, %%es\n\tint $0x21\n\tpop %%es"
+                 : "+a"(free_block)
+                 : "r"(holder.ax)
+                 : "cc", "memory");
+    dos_exit(0);
+}
+
+uint8_t stack[1024];
+
+}  // namespace
+
+// The stack DOS set up sits at the top of the segment, in the memory given
+// back above; move it into the memory kept first.
+extern "C" [[noreturn]] void dos_entry() {
+    asm volatile("movl %0, %%esp" : : "r"(uint32_t(address_of(stack + sizeof stack))));
+    squeeze();
+}

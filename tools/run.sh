@@ -4,21 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-  else
-    echo "twad needs: ${missing[*]}"
-    echo "Install them with: sudo apt-get install -y ${missing[*]}"
-    exit 1
-  fi
-fi
+. tools/packages.sh
+need_packages cmake g++ make
 
 cmake --preset run > /dev/null
 cmake --build --preset run -j "$(nproc)" > /dev/null

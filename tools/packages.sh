@@ -1,0 +1,17 @@
+# need_packages PACKAGE...: installs the Debian packages that are missing,
+# with apt-get when run as root; otherwise says what to install and fails.
+need_packages() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+  else
+    echo "Needed: ${missing[*]}"
+    echo "Install them with: sudo apt-get install -y ${missing[*]}"
+    return 1
+  fi
+}

@@ -1,0 +1,32 @@
+// The controlling terminal: finding it, raw mode, and giving it back as it
+// was on every way out, signals from outside included.
+#pragma once
+#include <cstddef>
+
+// The terminal the screen goes to: standard output when that is one,
+// otherwise /dev/tty; -1 when there is none.
+extern int screen_fd;
+
+void open_terminal();
+void close_terminal();
+void query_size(int* rows, int* columns);
+
+// Raw mode stands in for break checking: no echo, no line editing, no
+// signal keys, no flow control. Entering it keeps what was typed before.
+void enter_raw_mode();
+void leave_raw_mode();
+
+// The cursor mark is hidden while the screen is taken; giving the terminal
+// back shows it again, resets the colours and restores the settings, once.
+void set_screen_taken(bool taken);
+void give_terminal_back();
+
+// Ending signals give the terminal back and then end the program as the
+// signal does; a stop gives it back, a continue takes it again. After a
+// resize or a continue the screen wants a repaint, asked for once.
+void install_signal_handlers();
+bool repaint_asked();
+
+void write_all(const char* bytes, size_t size);
+// A terminal that went away ends the run quietly, with status 0.
+[[noreturn]] void terminal_lost();

@@ -58,7 +58,9 @@ const char* codeset_of_locale_name(const char* name) {
     return codeset.c_str();
 }
 
-int palette_entry_for(int dos_colour) {
+namespace {
+
+int nearest_palette_entry(int dos_colour) {
     const Rgb& wanted = VGA_COLOURS[dos_colour & 15];
     int best = 16;
     long best_distance = -1;
@@ -73,4 +75,16 @@ int palette_entry_for(int dos_colour) {
         }
     }
     return best;
+}
+
+}  // namespace
+
+int palette_entry_for(int dos_colour) {
+    static const struct Entries {
+        int of[16];
+        Entries() {
+            for (int colour = 0; colour < 16; ++colour) of[colour] = nearest_palette_entry(colour);
+        }
+    } entries;
+    return entries.of[dos_colour & 15];
 }

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "../platform/terminal/cp437.h"
+
 namespace {
 
 int on_termprop(VTermProp prop, VTermValue* value, void* user) {
@@ -35,21 +37,6 @@ int palette_index(VTermColor colour, bool foreground) {
 }
 
 }  // namespace
-
-std::string utf8_of(uint32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | c >> 6);
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | c >> 12);
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 PtySession::PtySession(const std::string& program, const SessionOptions& options) {
     winsize size{};
@@ -188,7 +175,7 @@ std::string PtySession::row_text(int row) const {
     std::string text;
     for (int column = 1; column <= 80; ++column) {
         uint32_t glyph = cell(row, column).glyph;
-        text += utf8_of(glyph == 0 ? ' ' : glyph);
+        append_utf8(text, glyph == 0 ? ' ' : glyph);
     }
     return text;
 }
@@ -231,7 +218,7 @@ std::vector<RowState> replay_row_states(const PtySession& session, int row) {
             VTermScreenCell c;
             vterm_screen_get_cell(screen, VTermPos{row - 1, column}, &c);
             uint32_t glyph = c.chars[0] == 0 ? ' ' : c.chars[0];
-            state.text += utf8_of(glyph);
+            append_utf8(state.text, glyph);
             if (glyph != ' ') state.foreground = palette_index(c.fg, true);
         }
         if (states.empty() || states.back().text != state.text || states.back().foreground != state.foreground)

@@ -91,4 +91,3 @@ struct RowState {
 std::vector<RowState> replay_row_states(const PtySession& session, int row);
 
 bool same_settings(const termios& a, const termios& b);
-std::string utf8_of(uint32_t code_point);

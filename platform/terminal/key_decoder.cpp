@@ -64,7 +64,7 @@ NamedKey letter_key(uint8_t final) {
 }
 
 // CSI n ~ of the VT220 and rxvt; rxvt's shifted function keys come as
-// numbers of their own, so shift_out reports them.
+// numbers of their own, reported through shifted.
 NamedKey tilde_key(int number, bool* shifted) {
     *shifted = false;
     switch (number) {

@@ -104,7 +104,7 @@ void platform_show(const TextScreen& screen, uint32_t changed_rows) {
 
 void platform_release_screen(int row, int column) {
     if (repaint_asked() && !report_on_screen) repaint(console_screen);
-    out += "\x1b[0m\x1b[?25h";
+    out += SHOW_TERMINAL_AGAIN;
     if (!report_on_screen) {
         int shown_row = row < shown->rows ? row : shown->rows;
         int shown_column = column < SCREEN_COLUMNS ? column : SCREEN_COLUMNS;

@@ -13,10 +13,9 @@
 #include "../../console/screen.h"
 
 int screen_fd = -1;
+const char SHOW_TERMINAL_AGAIN[] = "\x1b[0m\x1b[?25h";
 
 namespace {
-
-const char SHOW_TERMINAL_AGAIN[] = "\x1b[0m\x1b[?25h";
 
 bool screen_fd_opened;
 termios saved_settings;

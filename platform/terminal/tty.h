@@ -16,6 +16,9 @@ void query_size(int* rows, int* columns);
 void enter_raw_mode();
 void leave_raw_mode();
 
+// Shows the cursor mark again and resets the colours.
+extern const char SHOW_TERMINAL_AGAIN[];
+
 // The cursor mark is hidden while the screen is taken; giving the terminal
 // back shows it again, resets the colours and restores the settings, once.
 void set_screen_taken(bool taken);

@@ -1,5 +1,6 @@
 #include "../console/screen.h"
 #include "advert.h"
+#include "pacing.h"
 #include "texts.h"
 
 namespace {

@@ -1,31 +1,16 @@
-#include "../console/input.h"
+#include "../console/keyboard.h"
 #include "../console/screen.h"
 #include "advert.h"
+#include "pacing.h"
 #include "texts.h"
 
-float frame_start;
-
 namespace {
-
-constexpr double SECONDS_PER_DAY = 86400.0;
 
 bool escape_pressed() {
     return compare_strings(poll_key(), char_string(KEY_ESCAPE)) == EQUAL;
 }
 
 }  // namespace
-
-void wait_frame() {
-    frame_start = time_of_day();
-    double frame_end = double(frame_start) + double(FRAME_PERIOD);
-    for (;;) {
-        double reading = time_of_day();
-        // The clock starts again from 0 at midnight: a reading below the
-        // start belongs to the next day.
-        if (reading < frame_start) reading += SECONDS_PER_DAY;
-        if (compare_numbers(reading, frame_end) != BELOW) return;
-    }
-}
 
 void run_marquee() {
     ByteString marquee_text;

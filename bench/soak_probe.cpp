@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-#include "../console/input.h"
+#include "../advert/advert.h"
+#include "../console/byte_string.h"
 #include "../console/run.h"
 
 extern "C" DosTime __real__Z20platform_time_of_dayv();
@@ -20,4 +21,4 @@ extern "C" DosTime __wrap__Z20platform_time_of_dayv() {
     return __real__Z20platform_time_of_dayv();
 }
 
-int main() { start_run(); }
+int main() { start_run(run_advert); }

@@ -9,7 +9,7 @@ set(TWAD_DOS ON)
 set(CMAKE_CXX_FLAGS_INIT
   "-m16 -march=i386 -mno-sse -mno-mmx -mfpmath=387 -ffreestanding -fno-exceptions -fno-rtti \
 -fno-pic -fno-pie -nostdlib -nostdinc++ -fno-asynchronous-unwind-tables -fno-stack-protector \
--fno-threadsafe-statics -fno-tree-loop-distribute-patterns -ffloat-store")
+-fno-threadsafe-statics -fno-tree-loop-distribute-patterns -ffloat-store -mregparm=3")
 set(CMAKE_ASM_FLAGS_INIT "-m16")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -static -no-pie -Wl,--build-id=none")
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os")

@@ -1,4 +1,4 @@
-#include "input.h"
+#include "byte_string.h"
 #include "run.h"
 #include "string_space.h"
 

@@ -1,4 +1,4 @@
-#include "input.h"
+#include "clock.h"
 
 float seconds_since_midnight(DosTime time) {
     int32_t hundredths =

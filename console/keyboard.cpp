@@ -1,7 +1,8 @@
-#include "input.h"
-#include "run.h"
+#include "keyboard.h"
 
-bool ENHANCED_KEYBOARD;
+#include "console_state.h"
+#include "platform.h"
+#include "run.h"
 
 bool is_reported_scan_code(uint8_t scan) {
     return scan == 0x03 || (scan >= 0x0F && scan <= 0x19) || (scan >= 0x1E && scan <= 0x26) ||
@@ -20,16 +21,16 @@ ByteString key_without_character(uint8_t scan) {
 }  // namespace
 
 ByteString poll_key() {
-    if (stdin_redirected) {
+    if (console.stdin_redirected) {
         int byte = platform_read_input_byte();
         if (byte < 0) end_run();
         return char_string(static_cast<int16_t>(byte));
     }
     for (;;) {
         KeyEntry entry;
-        if (!platform_take_key(&entry)) return ByteString();
+        if (!platform_take_key(&entry, console.ENHANCED_KEYBOARD)) return ByteString();
         bool extended_prefix = entry.character == 0xE0 || entry.character == 0xF0;
-        if (ENHANCED_KEYBOARD && extended_prefix) return key_without_character(entry.scan);
+        if (console.ENHANCED_KEYBOARD && extended_prefix) return key_without_character(entry.scan);
         if (entry.character != 0) return char_string(entry.character);
         if (entry.scan != 0) return key_without_character(entry.scan);
         // Both zero: the entry Ctrl-Break leaves behind; look past it.

@@ -1,4 +1,4 @@
-#include "input.h"
+#include "numbers.h"
 
 float to_single(int16_t value) { return static_cast<float>(value); }
 

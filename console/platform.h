@@ -16,6 +16,11 @@ struct DosTime {
     uint8_t hours, minutes, seconds, hundredths;
 };
 
+struct CursorPlace {  // a position the terminal's cursor mark can take
+    int16_t row;      // 1..25
+    int16_t column;   // 1..80
+};
+
 // Start-up checks of the machine: 0 when the program can run, otherwise the
 // start-up failure code to report. May end the program silently where the
 // machine is too old to report anything.
@@ -24,14 +29,16 @@ uint16_t platform_start();
 // Screen. The first console operation takes the screen over (and hides the
 // cursor mark); show makes the rows flagged in changed_rows (bit r-1 for
 // row r) visible as the model holds them; release shows the cursor mark
-// again at (row, column) in the shape it had at start.
+// again in the shape it had at start, at cursor, or where a failure
+// report left it when cursor is null.
 void platform_take_screen();
 void platform_show(const TextScreen& screen, uint32_t changed_rows);
-void platform_release_screen(int row, int column);
+void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor);
 
-// Keyboard: take the next waiting entry, false when none is waiting.
+// Keyboard: take the next waiting entry, false when none is waiting;
+// enhanced selects the 101/102-key keyboard's services.
 bool platform_enhanced_keyboard();
-bool platform_take_key(KeyEntry* entry);
+bool platform_take_key(KeyEntry* entry, bool enhanced);
 // Redirected standard input: the next byte, waiting for it; -1 at its end.
 int platform_read_input_byte();
 
@@ -44,8 +51,11 @@ void platform_set_break_check(bool on);
 // DOS device information word of a standard handle (0 or 1).
 uint16_t platform_device_info(int handle);
 
-// Failure reports: one character to standard output; the key wait after a
-// report (pause, discard type-ahead, wait for one key without echo).
+// Failure reports: a report written on the screen starts at place, in the
+// screen's colours, and is placed once before its first character; one
+// character to standard output; the key wait after a report (pause,
+// discard type-ahead, wait for one key without echo).
+void platform_place_report(const TextScreen& screen, CursorPlace place);
 void platform_put_char(uint8_t character);
 void platform_key_wait();
 // Where the code that called a failing operation resumes, as the two

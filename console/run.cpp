@@ -1,19 +1,12 @@
 #include "run.h"
 
-#include "input.h"
+#include "byte_string.h"
+#include "console_state.h"
 #include "platform.h"
-#include "screen.h"
 
-[[noreturn]] void run_advert();
-
-bool stdin_redirected;
-bool stdout_redirected;
+ConsoleState console;
 
 namespace {
-
-bool saved_break_check;
-bool break_check_changed;
-bool failing;
 
 const char* failure_text(FailureCode code) {
     switch (code) {
@@ -39,50 +32,67 @@ void write_hex4(uint16_t value) {
     for (int shift = 12; shift >= 0; shift -= 4) platform_put_char(digits[(value >> shift) & 0xF]);
 }
 
+// The screen's cursor as the terminal's cursor mark can show it: past the
+// right edge shows as the last column.
+CursorPlace cursor_place() {
+    const TextScreen& screen = console.screen;
+    int16_t column = screen.cursor_column > SCREEN_COLUMNS ? int16_t(SCREEN_COLUMNS) : screen.cursor_column;
+    return CursorPlace{screen.cursor_row, column};
+}
+
+// A report on the screen starts at the screen's cursor.
+void place_report() {
+    if (console.stdout_redirected || !console.screen_used) return;
+    console.report_on_screen = true;
+    platform_place_report(console.screen, cursor_place());
+}
+
 }  // namespace
 
 bool is_redirected(uint16_t device_info) {
     bool character_device = (device_info & 0x80) != 0;
-    bool console = (device_info & 0x03) != 0;
-    return !character_device || !console;
+    bool is_console = (device_info & 0x03) != 0;
+    return !character_device || !is_console;
 }
 
-void start_run() {
-    // Nothing of the program's own storage is touched until the platform
-    // has found it there: a start-up failure reports without it.
+void start_run(Sequence sequence) {
     FailureCode failure = platform_start();
     if (failure != 0) fail_run(failure);
-    failing = false;
-    break_check_changed = false;
-    console_screen_used = false;
-    ENHANCED_KEYBOARD = platform_enhanced_keyboard();
-    reset_screen(console_screen);
-    stdin_redirected = is_redirected(platform_device_info(0));
-    stdout_redirected = is_redirected(platform_device_info(1));
-    saved_break_check = platform_break_check();
+    __builtin_memset(&console, 0, sizeof console);
+    console.ENHANCED_KEYBOARD = platform_enhanced_keyboard();
+    reset_screen(console.screen);
+    console.stdin_redirected = is_redirected(platform_device_info(0));
+    console.stdout_redirected = is_redirected(platform_device_info(1));
+    console.saved_break_check = platform_break_check();
     platform_set_break_check(false);
-    break_check_changed = true;
+    console.break_check_changed = true;
     prepare_string_space();
-    run_advert();
+    sequence();
+    end_run();
 }
 
 void end_run() {
-    if (console_screen_used)
-        platform_release_screen(console_screen.cursor_row, console_screen.cursor_column);
-    if (break_check_changed) platform_set_break_check(saved_break_check);
+    if (console.screen_used) {
+        CursorPlace place = cursor_place();
+        platform_release_screen(console.screen, console.report_on_screen ? nullptr : &place);
+    }
+    if (console.break_check_changed) platform_set_break_check(console.saved_break_check);
     platform_exit(0);
 }
 
 void fail_run(FailureCode code, const void* resume_address) {
+    // Start-up failures come before the program's storage is set up, so
+    // their path touches none of it.
     if (code >= FIRST_STARTUP_FAILURE) {
         write_line_end();
         write_report(failure_text(code));
         write_line_end();
         platform_exit(0);
     }
-    if (failing) end_run();
-    failing = true;
+    if (console.failing) end_run();
+    console.failing = true;
     uint32_t location = platform_code_location(resume_address);
+    place_report();
     write_line_end();
     write_report(failure_text(code));
     write_report(" in ");
@@ -93,7 +103,7 @@ void fail_run(FailureCode code, const void* resume_address) {
     platform_put_char(':');
     write_hex4(static_cast<uint16_t>(location));
     write_line_end();
-    if (!stdin_redirected && !stdout_redirected) {
+    if (!console.stdin_redirected && !console.stdout_redirected) {
         write_line_end();
         write_report("Hit any key to return to system");
         platform_key_wait();

@@ -13,14 +13,14 @@ constexpr FailureCode FIRST_STARTUP_FAILURE = 0x9800;
 // The short name shown in run-failure reports: four letters, four blanks.
 constexpr char MODULE_NAME[] = "TWAD    ";
 
-// Redirection as found at start: a handle that is not the console.
-extern bool stdin_redirected;
-extern bool stdout_redirected;
-
 // True when a DOS device information word describes anything but the console.
 bool is_redirected(uint16_t device_info);
 
-[[noreturn]] void start_run();
+// What a run runs once the start-up steps are done; the program ends when
+// it returns, if it has not ended already.
+typedef void (*Sequence)();
+
+[[noreturn]] void start_run(Sequence sequence);
 [[noreturn]] void end_run();
 // resume_address: where the caller of the failing operation resumes; it
 // locates a run failure in the report.

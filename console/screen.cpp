@@ -1,26 +1,23 @@
 // The console's screen operations: the rules applied to the one screen,
 // then the changed rows handed to the platform.
+#include "console_state.h"
 #include "platform.h"
 #include "run.h"
-#include "screen.h"
-
-TextScreen console_screen;
-bool console_screen_used;
 
 namespace {
 
 TextScreen& taken_screen() {
-    if (!console_screen_used) {
-        console_screen_used = true;
+    if (!console.screen_used) {
+        console.screen_used = true;
         platform_take_screen();
     }
-    return console_screen;
+    return console.screen;
 }
 
 void show_changes() {
-    if (console_screen.changed_rows == 0) return;
-    platform_show(console_screen, console_screen.changed_rows);
-    console_screen.changed_rows = 0;
+    if (console.screen.changed_rows == 0) return;
+    platform_show(console.screen, console.screen.changed_rows);
+    console.screen.changed_rows = 0;
 }
 
 }  // namespace

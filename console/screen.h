@@ -38,12 +38,9 @@ inline const Cell& cell_at(const TextScreen& screen, int row, int column) {
     return screen.cells[row - 1][column - 1];
 }
 
-// The console's one screen, and the operations the sequence draws with.
+// The operations the sequence draws with, on the console's one screen.
 // Each one is visible when it returns; a bad argument ends the run with
 // "Illegal function call".
-extern TextScreen console_screen;
-extern bool console_screen_used;
-
 void clear_screen();
 void set_foreground(int16_t colour);
 void locate(int16_t row, int16_t column);

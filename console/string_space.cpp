@@ -2,7 +2,7 @@
 // Each piece starts with a two-byte header holding its size in bytes
 // (header included, always even) and, in bit 0, whether it is in use.
 // Free neighbours are merged as the search passes over them.
-#include "input.h"
+#include "byte_string.h"
 #include "string_space.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "../advert/advert.h"
 #include "sim_helpers.h"
 
 namespace {
@@ -92,7 +93,7 @@ void expect_whole_closing() {
 }
 
 TEST(Closing, AfterMarqueeFrames) {
-    sim::run([](sim::Machine& m) {
+    sim::run(run_advert, [](sim::Machine& m) {
         for (int i = 0; i < 100; ++i) m.keys.push_back(KeyEntry{'x', 0});
         m.keys.push_back(escape_key());
     });
@@ -100,19 +101,19 @@ TEST(Closing, AfterMarqueeFrames) {
 }
 
 TEST(Closing, EscapeBeforeAnyFrame) {
-    sim::run([](sim::Machine& m) { m.keys.push_back(escape_key()); });
+    sim::run(run_advert, [](sim::Machine& m) { m.keys.push_back(escape_key()); });
     expect_whole_closing();
 }
 
 TEST(Closing, ReadsNoKeys) {
-    sim::run([](sim::Machine& m) { m.keys = {KeyEntry{'x', 0}, escape_key(), escape_key(), KeyEntry{'y', 0}}; });
+    sim::run(run_advert, [](sim::Machine& m) { m.keys = {KeyEntry{'x', 0}, escape_key(), escape_key(), KeyEntry{'y', 0}}; });
     expect_whole_closing();
     EXPECT_EQ(sim::machine.key_checks, 2) << "one check before the pass, one after its frame";
     EXPECT_EQ(sim::machine.keys.size(), 2u) << "keys typed later stay in the buffer";
 }
 
 TEST(Closing, EndsWithWhiteInForce) {
-    sim::run([](sim::Machine& m) { m.keys.push_back(escape_key()); });
+    sim::run(run_advert, [](sim::Machine& m) { m.keys.push_back(escape_key()); });
     const TextScreen& end = sim::machine.shown.back().screen;
     EXPECT_EQ(end.foreground, 15);
     EXPECT_EQ(end.cursor_row, 3) << "the last update is the last credit step";

@@ -138,15 +138,21 @@ TEST(EndToEnd, InputFromAFileWithEscapeDrawsTwoFramesThenTheClosing) {
     expect_credits(s);
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
     // Row 21 as it changed, replayed from what the program wrote: blank
-    // (the title and frame 1), frame 2, then the closing's first step,
-    // which follows the row's blanking at once.
+    // (the title and frame 1), frame 2, then the closing's first step. The
+    // row's blanking before that step may or may not be seen between them,
+    // but nothing else is.
     std::vector<RowState> states = replay_row_states(s, 21);
-    ASSERT_GE(states.size(), 3u);
-    EXPECT_EQ(states[0].text, std::string(80, ' '));
-    EXPECT_EQ(states[1].text, std::string(79, ' ') + "T");
-    EXPECT_EQ(states[1].foreground, WHITE);
-    EXPECT_EQ(states[2].text, shown(NAME_LINE));
-    EXPECT_EQ(states[2].foreground, DARK_GREY);
+    const RowState blank{std::string(80, ' '), -1};
+    const RowState frame_2{std::string(79, ' ') + "T", WHITE};
+    const RowState name_step{shown(NAME_LINE), DARK_GREY};
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states[0].text, blank.text);
+    size_t after = find_in_order(states, {blank, frame_2, name_step});
+    ASSERT_LE(after, states.size()) << "frame 2, then the name in dark grey";
+    for (size_t i = 1; i + 1 < after; ++i) {
+        bool expected = states[i].text == blank.text || (states[i].text == frame_2.text && states[i].foreground == WHITE);
+        EXPECT_TRUE(expected) << "state " << i << ": " << states[i].text;
+    }
     unlink(input.c_str());
 }
 

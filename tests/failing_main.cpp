@@ -9,10 +9,9 @@ __attribute__((noinline)) void provoke_failure() {
     asm volatile("");  // keeps the call from becoming a tail jump
 }
 
-void run_advert() {
+void failing_sequence() {
     draw_title_screen();
     provoke_failure();
-    end_run();
 }
 
-int main() { start_run(); }
+int main() { start_run(failing_sequence); }

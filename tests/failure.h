@@ -3,19 +3,16 @@
 #include <functional>
 #include <string>
 
-#include "../console/input.h"
+#include "../console/byte_string.h"
+#include "../console/keyboard.h"
 #include "../console/run.h"
 #include "../platform/sim/sim_platform.h"
 
 // The report a body writes before the program ends (standard output
 // redirected, so there is no key wait); empty when the body returns.
 inline std::string failure_report_of(const std::function<void()>& body) {
-    stdout_redirected = true;
-    stdin_redirected = false;
-    prepare_string_space();
-    int status = sim::call(body);
-    stdout_redirected = false;
-    return status < 0 ? std::string() : sim::machine.report;
+    sim::run(body, [](sim::Machine& m) { m.stdout_info = 0; });
+    return sim::machine.report;
 }
 
 inline std::string report_line(const char* text) {

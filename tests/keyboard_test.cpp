@@ -12,14 +12,13 @@ std::string str(ByteView text) { return std::string(text.bytes, size_t(text.leng
 // The results of polling until the buffer is empty and one poll more.
 std::vector<std::string> poll_all(std::vector<KeyEntry> entries, bool enhanced) {
     std::vector<std::string> results;
-    sim::call([&] {
-        ENHANCED_KEYBOARD = enhanced;
-        stdin_redirected = false;
-        prepare_string_space();
+    sim::run([&] {
         size_t polls = entries.size() + 1;
         for (size_t i = 0; i < polls; ++i) results.push_back(str(poll_key()));
-    }, [&](sim::Machine& m) { m.keys.assign(entries.begin(), entries.end()); });
-    ENHANCED_KEYBOARD = false;
+    }, [&](sim::Machine& m) {
+        m.enhanced_keyboard = enhanced;
+        m.keys.assign(entries.begin(), entries.end());
+    });
     return results;
 }
 
@@ -62,12 +61,12 @@ TEST(PollKey, CtrlBreakEntryIsSkipped) {
 
 TEST(PollKey, RedirectedInputGivesOneByteAPollAndEndsTheRunAtItsEnd) {
     std::vector<std::string> results;
-    int status = sim::call([&] {
-        stdin_redirected = true;
-        prepare_string_space();
+    int status = sim::run([&] {
         for (;;) results.push_back(str(poll_key()));
-    }, [](sim::Machine& m) { m.input = std::string("a\0\x1b", 3); });
-    stdin_redirected = false;
+    }, [](sim::Machine& m) {
+        m.stdin_info = 0;
+        m.input = std::string("a\0\x1b", 3);
+    });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(results, (std::vector<std::string>{"a", std::string(1, '\0'), "\x1b"}));
     EXPECT_EQ(sim::machine.report, "") << "the end of input is not a failure";

@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "../advert/advert.h"
-#include "../console/input.h"
+#include "../advert/pacing.h"
+#include "../console/byte_string.h"
 #include "sim_helpers.h"
 
 namespace {
 
 // A whole run in which Escape waits behind `others` other keys.
 void run_with_escape_behind(int others, const std::function<void(sim::Machine&)>& more = {}) {
-    sim::run([&](sim::Machine& m) {
+    sim::run(run_advert, [&](sim::Machine& m) {
         for (int i = 0; i < others; ++i) m.keys.push_back(KeyEntry{'x', 0x2D});
         m.keys.push_back(escape_key());
         if (more) more(m);
@@ -75,7 +76,7 @@ TEST(Marquee, EscapeBehindKKeysEndsAfterFrameK) {
 }
 
 TEST(Marquee, KeysWithoutEscapeAreIgnoredOnePerCheck) {
-    sim::run([](sim::Machine& m) {
+    sim::run(run_advert, [](sim::Machine& m) {
         m.keys = {KeyEntry{0, 72}, KeyEntry{0, 59}, KeyEntry{3, 0x2E}, KeyEntry{0, 0}, KeyEntry{'q', 0x10},
                   KeyEntry{0, 0x4C}, escape_key()};
     });
@@ -93,7 +94,7 @@ TEST(Marquee, EscapeMidPassLeavesThatFrameUntilTheClosing) {
 }
 
 TEST(Marquee, RedirectedInputFeedsTheChecks) {
-    sim::run([](sim::Machine& m) {
+    sim::run(run_advert, [](sim::Machine& m) {
         m.stdin_info = 0;
         m.input = "ab\x1b";
     });
@@ -115,7 +116,7 @@ TEST(Marquee, StringStorageDoesNotGrowFromPassToPass) {
 // wait_frame against a scripted clock: the readings it took.
 std::vector<long> wait_on(const std::vector<long>& hundredths) {
     std::vector<long> taken;
-    sim::call([] { wait_frame(); }, [&](sim::Machine& m) {
+    sim::run([] { wait_frame(); }, [&](sim::Machine& m) {
         m.on_reading = [&, hundredths](long reading) {
             long value = reading < long(hundredths.size()) ? hundredths[size_t(reading)] : hundredths.back() + reading;
             sim::machine.clock_hundredths = value;

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "../advert/texts.h"
-#include "../console/input.h"
+#include "../console/byte_string.h"
+#include "../console/clock.h"
+#include "../console/numbers.h"
 #include "../platform/sim/sim_platform.h"
 
 namespace {
@@ -62,7 +64,7 @@ float nearest_single(long n) {
 
 TEST(Clock, EveryHundredthOfTheDayReadsAsTheNearestSingle) {
     for (long n = 0; n < 8640000; ++n) {
-        float reading = seconds_since_midnight(sim::dos_time(n));
+        float reading = seconds_since_midnight(dos_time_of(int32_t(n)));
         ASSERT_EQ(bits_of(reading), bits_of(nearest_single(n))) << n;
     }
 }

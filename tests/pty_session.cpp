@@ -36,6 +36,33 @@ int palette_index(VTermColor colour, bool foreground) {
     return 1000 + (colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
 }
 
+// Opens path as the standard handle target, or ends the child.
+void redirect(const std::string& path, int flags, int target) {
+    int fd = open(path.c_str(), flags, 0644);
+    if (fd < 0 || dup2(fd, target) < 0) _exit(126);
+    if (fd != target) close(fd);
+}
+
+// In the child, before exec: a session on the terminal as its standard
+// handles, the signals as a fresh process has them (a suite started in the
+// background has some ignored, and the program would rightly keep them so),
+// and no descriptor but the three standard ones.
+void start_child_on(int master, int slave, const SessionOptions& options) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
+    if (slave > 2) close(slave);
+    close(master);
+    if (!options.stdin_file.empty()) redirect(options.stdin_file, O_RDONLY, 0);
+    if (!options.stdout_file.empty()) redirect(options.stdout_file, O_WRONLY | O_CREAT | O_TRUNC, 1);
+    if (options.close_stdout) close(1);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (options.ignore_hangup) signal(SIGHUP, SIG_IGN);
+}
+
 }  // namespace
 
 PtySession::PtySession(const std::string& program, const SessionOptions& options) {
@@ -52,22 +79,7 @@ PtySession::PtySession(const std::string& program, const SessionOptions& options
     if (!options.typed_ahead.empty()) send(options.typed_ahead);
     child_ = fork();
     if (child_ == 0) {
-        setsid();
-        ioctl(slave_, TIOCSCTTY, 0);
-        dup2(slave_, 0);
-        dup2(slave_, 1);
-        dup2(slave_, 2);
-        if (!options.stdin_file.empty()) {
-            int in = open(options.stdin_file.c_str(), O_RDONLY);
-            dup2(in, 0);
-        }
-        if (!options.stdout_file.empty()) {
-            int out = open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-        }
-        if (options.close_stdout) close(1);
-        close(master_);
-        if (options.ignore_hangup) signal(SIGHUP, SIG_IGN);
+        start_child_on(master_, slave_, options);
         std::vector<char*> env;
         for (const std::string& e : options.environment) env.push_back(const_cast<char*>(e.c_str()));
         env.push_back(nullptr);
@@ -226,4 +238,15 @@ std::vector<RowState> replay_row_states(const PtySession& session, int row) {
     }
     vterm_free(vt);
     return states;
+}
+
+size_t find_in_order(const std::vector<RowState>& states, const std::vector<RowState>& expected) {
+    size_t at = 0;
+    for (const RowState& wanted : expected) {
+        while (at < states.size() && (states[at].text != wanted.text || states[at].foreground != wanted.foreground))
+            ++at;
+        if (at == states.size()) return states.size() + 1;
+        ++at;
+    }
+    return at;
 }

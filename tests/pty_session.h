@@ -64,8 +64,9 @@ public:
     termios settings() const;
     const termios& settings_at_start() const { return start_settings_; }
     const std::string& output() const { return output_; }
-    // Where each read of the output ended: a frame comes in one write, and
-    // frames are far enough apart to come in reads of their own.
+    // Where each read of the output ended. A read may hold part of a write
+    // or several writes, so states seen between reads are a selection of
+    // the states the program drew, in order.
     const std::vector<size_t>& read_ends() const { return read_ends_; }
 
     bool cursor_visible_ = true;
@@ -89,5 +90,9 @@ struct RowState {
 // Feeds what a session read through a fresh 25 x 80 emulator and lists
 // each new state of the row, as seen at the end of every read.
 std::vector<RowState> replay_row_states(const PtySession& session, int row);
+
+// The position in states after expected, found in order with any states
+// between them; states.size() + 1 when one of them is not there.
+size_t find_in_order(const std::vector<RowState>& states, const std::vector<RowState>& expected);
 
 bool same_settings(const termios& a, const termios& b);

@@ -7,14 +7,9 @@
 #include "../console/screen.h"
 #include "../platform/sim/sim_platform.h"
 
-std::function<void()> sequence;
-
-void run_advert() {
-    sequence();
-    end_run();
-}
-
 namespace {
+
+std::function<void()> sequence;
 
 const char* const REPORT = "\r\nIllegal function call in module TWAD     at address 0001:2345\r\n";
 
@@ -23,7 +18,7 @@ int run_failing(const std::function<void(sim::Machine&)>& setup) {
         clear_screen();
         locate(0, 1);
     };
-    return sim::run(setup);
+    return sim::run(sequence, setup);
 }
 
 TEST(Report, RedirectedOutputGetsTheLineAndNoWait) {
@@ -38,6 +33,34 @@ TEST(Report, OnTheConsoleItPromptsAndWaitsForAKey) {
     EXPECT_EQ(run_failing({}), 0);
     EXPECT_EQ(sim::machine.report, std::string(REPORT) + "\r\nHit any key to return to system<wait>\r\n");
     EXPECT_EQ(sim::machine.key_waits, 1);
+}
+
+TEST(Report, OnTheScreenItStartsAtTheCursorAndLeavesTheCursorThere) {
+    // The cursor past the right edge of row 5 shows in column 80.
+    sequence = [] {
+        clear_screen();
+        locate(5, 1);
+        print_text(ByteView{"                                                                                ", 80});
+        locate(1, 81);
+    };
+    sim::run(sequence);
+    EXPECT_EQ(sim::machine.report_row, 5);
+    EXPECT_EQ(sim::machine.report_column, 80);
+    EXPECT_TRUE(sim::machine.screen_released);
+    EXPECT_EQ(sim::machine.released_row, 0) << "the cursor stays where the report left it";
+}
+
+TEST(Report, RedirectedItLeavesTheScreenAndItsCursorAlone) {
+    sequence = [] {
+        clear_screen();
+        locate(7, 80);
+        print_text(ByteView{"x", 1});
+        locate(0, 1);
+    };
+    sim::run(sequence, [](sim::Machine& m) { m.stdout_info = 0; });
+    EXPECT_EQ(sim::machine.report_row, 0) << "not placed on the screen";
+    EXPECT_EQ(sim::machine.released_row, 7);
+    EXPECT_EQ(sim::machine.released_column, 80);
 }
 
 TEST(Report, RedirectedInputAloneMeansNoWait) {
@@ -55,7 +78,7 @@ TEST(Report, EachBadScreenArgumentFails) {
             clear_screen();
             call();
         };
-        sim::run([](sim::Machine& m) { m.stdout_info = 0; });
+        sim::run(sequence, [](sim::Machine& m) { m.stdout_info = 0; });
         EXPECT_EQ(sim::machine.report, REPORT);
     }
 }
@@ -65,7 +88,7 @@ TEST(Report, StartupFailuresWriteOnlyTheirText) {
         {0x9800, "\r\nRequires DOS 2.10 or later\r\n"}, {0x9802, "\r\nOut of memory\r\n"}};
     for (const auto& c : cases) {
         sequence = [] { FAIL() << "the sequence must not start"; };
-        EXPECT_EQ(sim::run([&](sim::Machine& m) { m.startup_failure = c.code; }), 0);
+        EXPECT_EQ(sim::run(sequence, [&](sim::Machine& m) { m.startup_failure = c.code; }), 0);
         EXPECT_EQ(sim::machine.report, c.text);
         EXPECT_FALSE(sim::machine.screen_taken);
         EXPECT_EQ(sim::machine.break_check_changes, 0) << "nothing to put back";

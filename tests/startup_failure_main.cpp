@@ -3,6 +3,7 @@
 // --wrap for the platform's start.
 #include <cstdint>
 
+#include "../advert/advert.h"
 #include "../console/run.h"
 
 extern "C" uint16_t __real__Z14platform_startv();
@@ -12,4 +13,4 @@ extern "C" uint16_t __wrap__Z14platform_startv() {
     return OUT_OF_MEMORY;
 }
 
-int main() { start_run(); }
+int main() { start_run(run_advert); }

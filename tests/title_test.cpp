@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../advert/advert.h"
+#include "../console/console_state.h"
 #include "../console/run.h"
 #include "sim_helpers.h"
 
@@ -9,7 +10,7 @@ namespace {
 // The screen as draw_title_screen leaves it; the run then ends at once
 // because an empty redirected input ends the first key check.
 const TextScreen& title_screen() {
-    sim::run([](sim::Machine& m) { m.stdin_info = 0; });
+    sim::run(run_advert, [](sim::Machine& m) { m.stdin_info = 0; });
     return sim::machine.shown.back().screen;
 }
 
@@ -39,13 +40,13 @@ TEST(TitleScreen, EveryCell) {
             ASSERT_EQ(cell.attribute & 0xF0, 0) << "black background";
         }
     }
-    EXPECT_EQ(console_screen.cursor_row, 23);
-    EXPECT_EQ(console_screen.cursor_column, 1);
-    EXPECT_EQ(console_screen.foreground, 15);
+    EXPECT_EQ(console.screen.cursor_row, 23);
+    EXPECT_EQ(console.screen.cursor_column, 1);
+    EXPECT_EQ(console.screen.foreground, 15);
 }
 
 TEST(TitleScreen, DrawnWithoutWaitingAndWithNothingLeftOfBefore) {
-    sim::run([](sim::Machine& m) { m.stdin_info = 0; });
+    sim::run(run_advert, [](sim::Machine& m) { m.stdin_info = 0; });
     const sim::Machine& m = sim::machine;
     ASSERT_FALSE(m.shown.empty());
     EXPECT_EQ(m.shown.front().changed_rows, ALL_ROWS) << "the first update clears every row";
@@ -61,7 +62,7 @@ TEST(TitleScreen, DrawnWithoutWaitingAndWithNothingLeftOfBefore) {
 }
 
 TEST(TitleScreen, ClearsInTheStartingLightGrey) {
-    sim::run([](sim::Machine& m) { m.stdin_info = 0; });
+    sim::run(run_advert, [](sim::Machine& m) { m.stdin_info = 0; });
     const TextScreen& cleared = sim::machine.shown.front().screen;
     for (int row = 1; row <= SCREEN_ROWS; ++row)
         for (int column = 1; column <= SCREEN_COLUMNS; ++column)

@@ -1,6 +1,5 @@
 // The DOS backend: video memory in the text mode found at start, the BIOS
 // keyboard and the DOS services for the rest.
-#include "../../console/input.h"
 #include "../../console/platform.h"
 #include "../../console/run.h"
 #include "../../console/screen.h"
@@ -17,10 +16,9 @@ uint16_t video_segment;
 uint16_t page_offset;
 uint8_t page;
 uint16_t shape_at_start;
-bool report_on_screen;
 
-void set_cursor(int row, int column) {
-    video_call(0x0200, uint16_t(page << 8), 0, uint16_t((row - 1) << 8 | (column - 1)));
+void set_cursor(CursorPlace place) {
+    video_call(0x0200, uint16_t(page << 8), 0, uint16_t((place.row - 1) << 8 | (place.column - 1)));
 }
 
 }  // namespace
@@ -54,16 +52,16 @@ void platform_show(const TextScreen& screen, uint32_t changed_rows) {
                            SCREEN_COLUMNS);
 }
 
-void platform_release_screen(int row, int column) {
+void platform_release_screen(const TextScreen&, const CursorPlace* cursor) {
     video_call(0x0100, 0, shape_at_start);
-    if (!report_on_screen) set_cursor(row, column > SCREEN_COLUMNS ? SCREEN_COLUMNS : column);
+    if (cursor != nullptr) set_cursor(*cursor);
 }
 
 bool platform_enhanced_keyboard() { return (peek_byte(BIOS_DATA, 0x96) & 0x10) != 0; }
 
-bool platform_take_key(KeyEntry* entry) {
-    if (!keyboard_has_key(ENHANCED_KEYBOARD ? 0x11 : 0x01)) return false;
-    uint16_t key = keyboard_take_key(ENHANCED_KEYBOARD ? 0x10 : 0x00);
+bool platform_take_key(KeyEntry* entry, bool enhanced) {
+    if (!keyboard_has_key(enhanced ? 0x11 : 0x01)) return false;
+    uint16_t key = keyboard_take_key(enhanced ? 0x10 : 0x00);
     *entry = KeyEntry{uint8_t(key), uint8_t(key >> 8)};
     return true;
 }
@@ -89,15 +87,10 @@ uint16_t platform_device_info(int handle) {
     return info.carry ? 0 : info.dx;
 }
 
-void platform_put_char(uint8_t character) {
-    // A report on the screen starts at the screen's cursor.
-    if (!stdout_redirected && console_screen_used && !report_on_screen) {
-        report_on_screen = true;
-        int column = console_screen.cursor_column;
-        set_cursor(console_screen.cursor_row, column > SCREEN_COLUMNS ? SCREEN_COLUMNS : column);
-    }
-    dos_call(0x0600, 0, 0, character);
-}
+// DOS writes the report with the attributes already in the cells.
+void platform_place_report(const TextScreen&, CursorPlace place) { set_cursor(place); }
+
+void platform_put_char(uint8_t character) { dos_call(0x0600, 0, 0, character); }
 
 void platform_key_wait() {
     for (volatile uint16_t outer = 0; outer < 200; ++outer)

@@ -1,22 +1,12 @@
 #include "sim_platform.h"
 
-#include "../../console/input.h"
+#include "../../console/clock.h"
 #include "../../console/run.h"
 
 namespace sim {
 
 Machine machine;
 
-
-DosTime dos_time(long hundredths) {
-    hundredths %= 8640000;
-    DosTime time;
-    time.hundredths = static_cast<uint8_t>(hundredths % 100);
-    time.seconds = static_cast<uint8_t>(hundredths / 100 % 60);
-    time.minutes = static_cast<uint8_t>(hundredths / 6000 % 60);
-    time.hours = static_cast<uint8_t>(hundredths / 360000);
-    return time;
-}
 
 std::string row_text(const TextScreen& screen, int row) {
     std::string text;
@@ -25,22 +15,20 @@ std::string row_text(const TextScreen& screen, int row) {
     return text;
 }
 
-int call(const std::function<void()>& body, const std::function<void(Machine&)>& setup) {
-    machine = Machine();
-    if (setup) setup(machine);
-    try {
-        body();
-    } catch (const Exit& exit) {
-        machine.exit_status = exit.status;
-    }
-    return machine.exit_status;
-}
+namespace {
 
-int run(const std::function<void(Machine&)>& setup) {
+std::function<void()> sequence_to_run;
+
+void run_sequence() { sequence_to_run(); }
+
+}  // namespace
+
+int run(const std::function<void()>& sequence, const std::function<void(Machine&)>& setup) {
     machine = Machine();
+    sequence_to_run = sequence;
     if (setup) setup(machine);
     try {
-        start_run();
+        start_run(run_sequence);
     } catch (const Exit& exit) {
         machine.exit_status = exit.status;
     }
@@ -59,15 +47,15 @@ void platform_show(const TextScreen& screen, uint32_t changed_rows) {
     if (machine.record_shown) machine.shown.push_back(sim::Shown{screen, changed_rows, machine.clock_readings});
 }
 
-void platform_release_screen(int row, int column) {
+void platform_release_screen(const TextScreen&, const CursorPlace* cursor) {
     machine.screen_released = true;
-    machine.released_row = row;
-    machine.released_column = column;
+    machine.released_row = cursor != nullptr ? cursor->row : 0;
+    machine.released_column = cursor != nullptr ? cursor->column : 0;
 }
 
 bool platform_enhanced_keyboard() { return machine.enhanced_keyboard; }
 
-bool platform_take_key(KeyEntry* entry) {
+bool platform_take_key(KeyEntry* entry, bool) {
     ++machine.key_checks;
     if (machine.keys.empty()) return false;
     *entry = machine.keys.front();
@@ -86,7 +74,7 @@ int platform_read_input_byte() {
 DosTime platform_time_of_day() {
     if (machine.on_reading) machine.on_reading(machine.clock_readings);
     ++machine.clock_readings;
-    DosTime time = sim::dos_time(machine.clock_hundredths);
+    DosTime time = dos_time_of(int32_t(machine.clock_hundredths));
     machine.clock_hundredths += machine.hundredths_per_reading;
     return time;
 }
@@ -100,6 +88,11 @@ void platform_set_break_check(bool on) {
 
 uint16_t platform_device_info(int handle) {
     return handle == 0 ? machine.stdin_info : machine.stdout_info;
+}
+
+void platform_place_report(const TextScreen&, CursorPlace place) {
+    machine.report_row = place.row;
+    machine.report_column = place.column;
 }
 
 void platform_put_char(uint8_t character) { machine.report += static_cast<char>(character); }

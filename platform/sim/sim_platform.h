@@ -40,7 +40,8 @@ struct Machine {
     long key_waits = 0;
     bool screen_taken = false;
     bool screen_released = false;
-    int released_row = 0, released_column = 0;
+    int released_row = 0, released_column = 0;  // 0: left where the report was
+    int report_row = 0, report_column = 0;      // where a report was placed
     bool break_check = true;
     int break_check_changes = 0;
     int exit_status = -1;
@@ -53,17 +54,11 @@ struct Exit {
     int status;
 };
 
-// Runs body outside a whole run, with the machine reset and set up; returns
-// the exit status when body ends the program, -1 when it returns.
-int call(const std::function<void()>& body, const std::function<void(Machine&)>& setup = {});
-
 // Resets the machine, lets the test adjust it, runs the program from its
-// start until it exits and returns the exit status.
-int run(const std::function<void(Machine&)>& setup = {});
+// start with the given sequence until it exits and returns the exit status.
+int run(const std::function<void()>& sequence, const std::function<void(Machine&)>& setup = {});
 
 // The text of one screen row, as bytes.
 std::string row_text(const TextScreen& screen, int row);
-
-DosTime dos_time(long hundredths);
 
 }  // namespace sim

@@ -1,3 +1,4 @@
+#include "../../advert/advert.h"
 #include "../../console/run.h"
 
-int main() { start_run(); }
+int main() { start_run(run_advert); }

@@ -32,7 +32,6 @@ constexpr size_t LARGE_WRITE = 1024;
 
 TerminalView* shown;
 std::string out;
-bool report_on_screen;
 
 void flush_output() {
     if (out.size() >= LARGE_WRITE) out = "\x1b[?2026h" + out + "\x1b[?2026l";
@@ -102,14 +101,14 @@ void platform_show(const TextScreen& screen, uint32_t changed_rows) {
     flush_output();
 }
 
-void platform_release_screen(int row, int column) {
-    if (repaint_asked() && !report_on_screen) repaint(console_screen);
+void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor) {
+    // After a report the terminal shows the report, not the model.
+    if (cursor != nullptr && repaint_asked()) repaint(screen);
     out += SHOW_TERMINAL_AGAIN;
-    if (!report_on_screen) {
-        int shown_row = row < shown->rows ? row : shown->rows;
-        int shown_column = column < SCREEN_COLUMNS ? column : SCREEN_COLUMNS;
-        if (shown_column > shown->columns) shown_column = shown->columns;
-        append_move(out, shown_row, shown_column);
+    if (cursor != nullptr) {
+        int row = cursor->row < shown->rows ? cursor->row : shown->rows;
+        int column = cursor->column < shown->columns ? cursor->column : shown->columns;
+        append_move(out, row, column);
     }
     set_screen_taken(false);
     flush_output();
@@ -117,7 +116,7 @@ void platform_release_screen(int row, int column) {
 
 bool platform_enhanced_keyboard() { return false; }
 
-bool platform_take_key(KeyEntry* entry) {
+bool platform_take_key(KeyEntry* entry, bool) {
     Decoded unit;
     while (next_unit(&unit, 0)) {
         if (unit.has_key) {
@@ -154,15 +153,13 @@ uint16_t platform_device_info(int handle) {
     return device_info_of(handle, handle == 0 ? 0x01 : 0x02);
 }
 
+void platform_place_report(const TextScreen& screen, CursorPlace place) {
+    append_move(out, place.row, place.column);
+    append_pen(out, screen.current_attribute, shown->colours);
+    flush_output();
+}
+
 void platform_put_char(uint8_t character) {
-    // A report on the terminal starts where the screen's cursor is.
-    if (screen_fd == STDOUT_FILENO && console_screen_used && !report_on_screen) {
-        report_on_screen = true;
-        int column = console_screen.cursor_column;
-        append_move(out, console_screen.cursor_row, column > SCREEN_COLUMNS ? SCREEN_COLUMNS : column);
-        append_pen(out, console_screen.current_attribute, shown->colours);
-        flush_output();
-    }
     while (write(STDOUT_FILENO, &character, 1) < 0 && errno == EINTR) {
     }
 }

@@ -38,13 +38,7 @@ void rest_until(int64_t elapsed_ns) {
 }  // namespace
 
 DosTime time_at(int64_t start_ns, int64_t elapsed_ns) {
-    int64_t hundredths = (start_ns + elapsed_ns) / NANOSECONDS_PER_HUNDREDTH % HUNDREDTHS_PER_DAY;
-    DosTime time;
-    time.hundredths = static_cast<uint8_t>(hundredths % 100);
-    time.seconds = static_cast<uint8_t>(hundredths / 100 % 60);
-    time.minutes = static_cast<uint8_t>(hundredths / 6000 % 60);
-    time.hours = static_cast<uint8_t>(hundredths / 360000);
-    return time;
+    return dos_time_of(static_cast<int32_t>((start_ns + elapsed_ns) / NANOSECONDS_PER_HUNDREDTH % HUNDREDTHS_PER_DAY));
 }
 
 void start_clock() {

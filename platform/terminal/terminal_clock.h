@@ -4,10 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "../../console/platform.h"
+#include "../../console/clock.h"
 
 constexpr int64_t NANOSECONDS_PER_HUNDREDTH = 10000000;
-constexpr int64_t HUNDREDTHS_PER_DAY = 8640000;
 
 // The reading for a moment: nanoseconds since local midnight at start plus
 // nanoseconds passed since, wrapped at midnight.

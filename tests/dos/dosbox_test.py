@@ -150,11 +150,11 @@ def case_out_of_memory():
 
 
 def failing_range():
-    """The offsets of run_advert in FAILTEST, from its link map."""
+    """The offsets of failing_sequence in FAILTEST, from its link map."""
     with open(os.path.join(BUILD, "tests/dos/FAILTEST.map")) as f:
         text = f.read()
     addresses = sorted(int(m, 16) for m in re.findall(r"^\s+0x([0-9a-f]+)\s+\S", text, re.M))
-    found = re.search(r"^\s+0x([0-9a-f]+)\s+run_advert\(\)", text, re.M)
+    found = re.search(r"^\s+0x([0-9a-f]+)\s+failing_sequence\(\)", text, re.M)
     start = int(found.group(1), 16)
     end = min(a for a in addresses if a > start)
     return start, end
@@ -170,7 +170,7 @@ def case_failure_report():
     if match:
         start, end = failing_range()
         offset = int(match.group(2), 16)
-        check(start < offset < end, f"offset {offset:04X} is not in run_advert ({start:04X}-{end:04X})")
+        check(start < offset < end, f"offset {offset:04X} is not in failing_sequence ({start:04X}-{end:04X})")
     screen = screen_of(folder)
     line = screen.text(2).rstrip()
     check(re.fullmatch(rb"Illegal function call in module TWAD     at address [0-9A-F]{4}:[0-9A-F]{4}", line)

@@ -1,10 +1,12 @@
 // FAILTEST: the console with a sequence that fails at once, for the
-// failure report.
+// failure report, which locates the call in failing_sequence.
 #include "../../console/run.h"
 #include "../../console/screen.h"
 
-void run_advert() {
+__attribute__((noinline)) void failing_sequence() {
     clear_screen();
     locate(0, 1);
-    end_run();
+    asm volatile("");  // keeps the call from becoming a tail jump
 }
+
+extern "C" [[noreturn]] void dos_entry() { start_run(failing_sequence); }

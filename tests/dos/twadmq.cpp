@@ -3,8 +3,13 @@
 #include "../../advert/advert.h"
 #include "../../console/run.h"
 
-void run_advert() {
+namespace {
+
+void marquee_only() {
     draw_title_screen();
     run_marquee();
-    end_run();
 }
+
+}  // namespace
+
+extern "C" [[noreturn]] void dos_entry() { start_run(marquee_only); }

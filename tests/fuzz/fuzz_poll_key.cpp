@@ -5,17 +5,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../console/input.h"
+#include "../../console/keyboard.h"
 #include "../../console/run.h"
 #include "../../platform/sim/sim_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
     std::string polled;
-    int status = sim::call(
+    int status = sim::run(
         [&] {
-            stdin_redirected = true;
-            prepare_string_space();
             for (;;) {
                 ByteString key = poll_key();
                 ByteView bytes = key;
@@ -23,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 polled += char(bytes.at(0));
             }
         },
-        [&](sim::Machine& m) { m.input = input; });
+        [&](sim::Machine& m) {
+            m.stdin_info = 0;
+            m.input = input;
+        });
     if (status != 0 || polled != input || !sim::machine.report.empty()) std::abort();
     if (string_space_used() != 0) std::abort();  // every key string was given back
     return 0;

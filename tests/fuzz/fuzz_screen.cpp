@@ -7,6 +7,7 @@
 #include <bitset>
 #include <string>
 
+#include "../../console/console_state.h"
 #include "../../console/run.h"
 #include "../../console/screen.h"
 #include "../../platform/sim/sim_platform.h"
@@ -24,7 +25,7 @@ struct Reader {
 uint8_t attribute_for(int foreground) { return uint8_t(foreground % 16 | (foreground >= 16 ? 0x80 : 0)); }
 
 void check_state() {
-    const TextScreen& s = console_screen;
+    const TextScreen& s = console.screen;
     if (s.cursor_row < 1 || s.cursor_row > 25 || s.cursor_column < 1 || s.cursor_column > 81) std::abort();
     if (s.foreground < 0 || s.foreground > 31 || s.background != 0) std::abort();
     if (s.current_attribute != attribute_for(s.foreground)) std::abort();
@@ -33,7 +34,7 @@ void check_state() {
 
 // Every cell holds an attribute that was in force at some point.
 void check_cells(const std::bitset<256>& attributes_set) {
-    for (const auto& row : console_screen.cells)
+    for (const auto& row : console.screen.cells)
         for (const Cell& cell : row)
             if (!attributes_set[cell.attribute]) std::abort();
 }
@@ -43,11 +44,6 @@ bool valid_locate(int16_t row, int16_t column) { return row >= 1 && row <= 25 &&
 std::function<void()> sequence;
 
 }  // namespace
-
-void run_advert() {
-    sequence();
-    end_run();
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader in{data, size};
@@ -91,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check_cells(attributes_set);
             finished = true;
     };
-    int status = sim::run([](sim::Machine& m) {
+    int status = sim::run(sequence, [](sim::Machine& m) {
         m.stdout_info = 0;
         m.record_shown = false;
     });

@@ -1,13 +1,12 @@
-// The input side of the console and its kit: the key poll, the clock, the
-// byte strings and the numbers the sequence counts with.
+// Byte strings: values of 0 to 32,767 code page 437 bytes in the program's
+// own string storage, and the operations the marquee builds its text with.
 #pragma once
 #include <stdint.h>
 
 #include "bytes.h"
-#include "platform.h"
+#include "numbers.h"
 
 constexpr int16_t MAX_STRING_LENGTH = 32767;
-constexpr uint8_t KEY_ESCAPE = 27;
 
 // A string value in the program's own string storage. Copies are deep;
 // assigning releases the previous contents.
@@ -33,8 +32,6 @@ private:
     int16_t length_;
 };
 
-enum Order { BELOW = -1, EQUAL = 0, ABOVE = 1 };
-
 ByteString char_string(int16_t code);
 ByteString spaces(int16_t count);
 ByteString concat(ByteView a, ByteView b);
@@ -46,18 +43,3 @@ Order compare_strings(ByteView a, ByteView b);
 void prepare_string_space();
 int32_t string_space_used();
 constexpr int32_t STRING_SPACE_BYTES = 16384;
-
-float to_single(int16_t value);
-int16_t round_to_int16(float value);
-Order compare_numbers(double x, double y);
-
-// The keyboard as the sequence sees it: "" when no key is waiting, one
-// byte for a key with a character, 0 and the scan code for one without.
-extern bool ENHANCED_KEYBOARD;
-ByteString poll_key();
-// The key entries that come out of poll_key as two bytes.
-bool is_reported_scan_code(uint8_t scan);
-
-// Seconds since local midnight, in steps of a hundredth.
-float time_of_day();
-float seconds_since_midnight(DosTime time);

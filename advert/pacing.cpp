@@ -1,0 +1,25 @@
+#include "pacing.h"
+
+#include "../console/clock.h"
+#include "../console/numbers.h"
+#include "texts.h"
+
+namespace {
+
+constexpr double SECONDS_PER_DAY = 86400.0;
+
+float frame_start;  // the first reading of the wait in progress
+
+}  // namespace
+
+void wait_frame() {
+    frame_start = time_of_day();
+    double frame_end = double(frame_start) + double(FRAME_PERIOD);
+    for (;;) {
+        double reading = time_of_day();
+        // The clock starts again from 0 at midnight: a reading below the
+        // start belongs to the next day.
+        if (reading < frame_start) reading += SECONDS_PER_DAY;
+        if (compare_numbers(reading, frame_end) != BELOW) return;
+    }
+}

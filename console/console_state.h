@@ -1,0 +1,19 @@
+// The console's run state: everything the console keeps between its
+// operations, in one place. Backends never read it; they get what they need
+// through the arguments of the platform services.
+#pragma once
+#include "screen.h"
+
+struct ConsoleState {
+    TextScreen screen;
+    bool screen_used;        // the first screen operation took the screen over
+    bool ENHANCED_KEYBOARD;  // a 101/102-key keyboard, found at start
+    bool stdin_redirected;   // standard input is not the console
+    bool stdout_redirected;  // standard output is not the console
+    bool saved_break_check;  // the setting found at start
+    bool break_check_changed;
+    bool failing;            // a run failure is being reported
+    bool report_on_screen;   // the report's cursor has been placed
+};
+
+extern ConsoleState console;

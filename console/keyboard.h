@@ -1,0 +1,12 @@
+// The keyboard as the sequence sees it: "" when no key is waiting, one
+// byte for a key with a character, 0 and the scan code for one without.
+#pragma once
+#include <stdint.h>
+
+#include "byte_string.h"
+
+constexpr uint8_t KEY_ESCAPE = 27;
+
+ByteString poll_key();
+// The key entries that come out of poll_key as two bytes.
+bool is_reported_scan_code(uint8_t scan);

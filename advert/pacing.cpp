@@ -21,5 +21,6 @@ void wait_frame() {
         // start belongs to the next day.
         if (reading < frame_start) reading += SECONDS_PER_DAY;
         if (compare_numbers(reading, frame_end) != BELOW) return;
+        idle_until(frame_end);
     }
 }

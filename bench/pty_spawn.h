@@ -1,12 +1,12 @@
-// Starts a program on a new 80 x 25 pseudo-terminal, as its controlling
-// terminal and its standard handles; extra_fd, when given, becomes its
-// handle 3.
+// Starts a program (or a function, in a child of its own) on a new 80 x 25
+// pseudo-terminal, as its controlling terminal and its standard handles;
+// extra_fd, when given, becomes its handle 3.
 #pragma once
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-inline pid_t spawn_in_pty(const char* program, int* master, int extra_fd = -1) {
+inline pid_t spawn_in_pty(const char* program, int* master, int extra_fd = -1, void (*body)() = nullptr) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -18,9 +18,12 @@ inline pid_t spawn_in_pty(const char* program, int* master, int extra_fd = -1) {
         ioctl(slave, TIOCSCTTY, 0);
         for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
         if (extra_fd >= 0) dup2(extra_fd, 3);
+        if (slave > 2) close(slave);
         close(*master);
+        if (body != nullptr) body();
         execl(program, program, nullptr);
         _exit(127);
     }
+    close(slave);
     return child;
 }

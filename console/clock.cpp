@@ -1,8 +1,6 @@
 #include "clock.h"
 
-float seconds_since_midnight(DosTime time) {
-    int32_t hundredths =
-        ((int32_t(time.hours) * 60 + time.minutes) * 60 + time.seconds) * 100 + time.hundredths;
+float seconds_of_hundredths(int32_t hundredths) {
     // Both operands are exact singles, so one correctly rounded division
     // gives the single nearest to the true quotient. The store rounds it to
     // single on an x87 too, which would otherwise keep extra precision.
@@ -10,4 +8,11 @@ float seconds_since_midnight(DosTime time) {
     return seconds;
 }
 
+float seconds_since_midnight(DosTime time) {
+    return seconds_of_hundredths(
+        ((int32_t(time.hours) * 60 + time.minutes) * 60 + time.seconds) * 100 + time.hundredths);
+}
+
 float time_of_day() { return seconds_since_midnight(platform_time_of_day()); }
+
+void idle_until(double seconds) { platform_idle(seconds); }

@@ -43,6 +43,11 @@ bool platform_take_key(KeyEntry* entry, bool enhanced);
 int platform_read_input_byte();
 
 DosTime platform_time_of_day();
+// The one place where time passes: idles until the time of day can read
+// `until` seconds (past 86,400: into the next day), or until a key or
+// another event arrives. It may return early or at once; what the console
+// has drawn is visible before it waits.
+void platform_idle(double until);
 
 // Break checking (on a terminal: the signal keys and the line discipline).
 bool platform_break_check();

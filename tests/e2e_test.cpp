@@ -131,6 +131,63 @@ TEST(EndToEnd, KeysTypedDuringTheClosingStayForTheShell) {
     EXPECT_EQ(s.unread_input(), "ls\r") << "left for the shell to read";
 }
 
+// Keys come as they arrive: what arrives apart is apart, however soon the
+// next check comes.
+TEST(EndToEnd, AnEscapeReadBeforeTheNextKeyArrivesEndsTheMarquee) {
+    PtySession s(TWAD_PATH);
+    ASSERT_TRUE(s.pump_until([&] { return title_drawn(s); }, 3000));
+    ASSERT_TRUE(s.send_and_wait_read("\x1b", 3000));
+    s.send("x");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+    expect_credits(s);
+}
+
+TEST(EndToEnd, AnAltArrowFromRxvtIsNoEscape) {
+    PtySession s(TWAD_PATH);
+    ASSERT_TRUE(s.pump_until([&] { return title_drawn(s); }, 3000));
+    for (const char* key : {"\x1b\x1b[A", "\x1b\x1bOA", "\x1b\x1b[11~"}) {
+        ASSERT_TRUE(s.send_and_wait_read(key, 3000));
+    }
+    s.pump(400);
+    EXPECT_EQ(s.wait_exit(0), -1) << "still running";
+    s.send("\x1b");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+}
+
+// The position in the marquee text of the window row 21 shows.
+size_t marquee_position(const std::string& row) {
+    std::string text = std::string(80, ' ') + std::string(MARQUEE_MESSAGE.bytes, size_t(MARQUEE_MESSAGE.length)) +
+                       std::string(MARQUEE_TAIL.bytes, size_t(MARQUEE_TAIL.length)) + std::string(80, ' ');
+    return text.find(row);
+}
+
+TEST(EndToEnd, AFloodHoldsEscapeBackByNoMoreThanTheKeyboardBuffer) {
+    PtySession s(TWAD_PATH);
+    ASSERT_TRUE(s.pump_until([&] { return title_drawn(s); }, 3000));
+    for (int piece = 0; piece < 10; ++piece) {
+        ASSERT_TRUE(s.send_and_wait_read(std::string(500, 'f'), 5000)) << "the flood is read as it comes";
+    }
+    // Two more frames: two keys taken, so the buffer has room again.
+    for (int frame = 0; frame < 2; ++frame) {
+        std::string before = s.row_text(21);
+        ASSERT_TRUE(s.pump_until([&] { return s.row_text(21) != before; }, 3000));
+    }
+    ASSERT_TRUE(s.pump_until([&] { return s.row_text(21).find_first_not_of(' ') != std::string::npos; }, 10000));
+    std::string at_escape = s.row_text(21);
+    s.send("\x1b");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+    std::vector<RowState> states = replay_row_states(s, 21);
+    std::string last_frame;
+    for (const RowState& state : states) {
+        if (state.text == shown(NAME_LINE)) break;
+        if (state.foreground == WHITE) last_frame = state.text;
+    }
+    size_t from = marquee_position(at_escape), to = marquee_position(last_frame);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_LE(to - from, 16u) << "one frame for each of at most 15 buffered keys, and the Escape's";
+}
+
 TEST(EndToEnd, InputFromAFileWithEscapeDrawsTwoFramesThenTheClosing) {
     std::string input = temp_file("ab\x1b");
     PtySession s(TWAD_PATH, io(input));
@@ -167,6 +224,13 @@ TEST(EndToEnd, EmptyInputEndsAfterTheTitleScreen) {
     EXPECT_EQ(s.cursor_column(), 1);
     EXPECT_EQ(s.output().find("Illegal"), std::string::npos);
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+    // The title screen goes out as one synchronized write.
+    size_t begin = s.output().find("\x1b[?2026h"), end = s.output().find("\x1b[?2026l");
+    ASSERT_NE(begin, std::string::npos);
+    EXPECT_EQ(s.output().find("\x1b[?2026h", begin + 1), std::string::npos) << "only one";
+    std::string rule_glyphs;
+    append_utf8(rule_glyphs, CP437_TO_UNICODE[0xC4]);
+    EXPECT_GT(end, s.output().rfind(rule_glyphs)) << "the lower rule is inside it";
     unlink(input.c_str());
 }
 

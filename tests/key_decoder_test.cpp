@@ -55,7 +55,9 @@ TEST(KeyDecoder, SequencesGiveTheirEntries) {
         {"\x1a\x1c", {ch(0x1A), ch(0x1C)}},
         {std::string(1, '\0'), {sc(0x03)}},
         {"\x1b", {ch(27, 0x01)}},
-        {"\x1b\x1b", {ch(27, 0x01), ch(27, 0x01)}},
+        // ESC before a whole sequence is Alt, as rxvt sends it; never Escape.
+        {"\x1b\x1b", {sc(0x01)}}, {"\x1b\x1b[A", {sc(0x98)}}, {"\x1b\x1bOA", {sc(0x98)}},
+        {"\x1b\x1b[11~", {sc(0x68)}}, {"\x1b\x1b[[A", {sc(0x68)}}, {"\x1b\x1bx", {sc(0x01), ch('x')}},
         // Arrows and editing keys: CSI, SS3, VT220, rxvt.
         {"\x1b[A", {sc(0x48)}}, {"\x1bOA", {sc(0x48)}}, {"\x1b[B", {sc(0x50)}},
         {"\x1b[C", {sc(0x4D)}}, {"\x1b[D", {sc(0x4B)}}, {"\x1b[H", {sc(0x47)}},

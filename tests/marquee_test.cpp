@@ -155,3 +155,35 @@ TEST(WaitFrame, FramesFollowTheClockNotTheLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WaitFrame, BetweenReadingsItIdlesUntilTheFrameEnd) {
+    std::vector<long> taken = wait_on({200, 205, 210, 215, 220});
+    const double end = double(2.0f) + double(FRAME_PERIOD);
+    ASSERT_EQ(taken.size(), 4u);
+    EXPECT_EQ(sim::machine.idles, (std::vector<double>{end, end})) << "after 2.05 and 2.10, not after 2.15";
+    EXPECT_EQ(sim::machine.idle_after_reading, (std::vector<long>{2, 3}));
+}
+
+TEST(WaitFrame, AnIdleThatSleepsExactlyEndsTheWaitAtItsNextReading) {
+    sim::run([] { wait_frame(); }, [](sim::Machine& m) {
+        m.clock_hundredths = 200;
+        m.hundredths_per_reading = 0;  // the clock moves only while idling
+        m.idle_moves_clock = true;
+    });
+    EXPECT_EQ(sim::machine.clock_readings, 3) << "the start, one reading short of the end, one at it";
+    EXPECT_EQ(sim::machine.idles.size(), 1u);
+    EXPECT_EQ(sim::machine.clock_hundredths, 211) << "2.11 is the first reading at or past 2.0 + 0.1";
+}
+
+TEST(Marquee, WithAnExactIdleEveryWaitIdlesOnceTowardsItsOwnEnd) {
+    run_with_escape_behind(30, [](sim::Machine& m) { m.idle_moves_clock = true; });
+    size_t waits = marquee_frames().size() + 24;  // the closing's 24 steps
+    EXPECT_EQ(marquee_frames().size(), 30u);
+    ASSERT_EQ(sim::machine.idles.size(), waits);
+    for (size_t i = 1; i < waits; ++i)
+        EXPECT_GE(sim::machine.idles[i] - sim::machine.idles[i - 1], double(FRAME_PERIOD)) << i;
+}
+
+}  // namespace

@@ -77,3 +77,35 @@ TEST(Clock, KnownReadings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reading a count gives as wait_frame sees it: a count past the day's
+// end is the next day's reading plus a day.
+double reading_as_waited(long hundredths) {
+    if (hundredths >= HUNDREDTHS_PER_DAY) return 86400.0 + seconds_of_hundredths(int32_t(hundredths - HUNDREDTHS_PER_DAY));
+    return seconds_of_hundredths(int32_t(hundredths));
+}
+
+TEST(Clock, FirstHundredthReachingIsTheFirstCountWhoseReadingGetsThere) {
+    struct { double seconds; long hundredths; } cases[] = {
+        {0.0, 0}, {-1.0, 0}, {double(FRAME_PERIOD), 10},
+        {double(2.0f) + double(FRAME_PERIOD), 211},  // 2.1 as a single is below 2.0 + 0.1
+        {2.1, 211},  // the single nearest 2.1 is below it
+        {double(2.0999999f), 210}, {86399.99, 8639999},
+        {double(86399.95f) + double(FRAME_PERIOD), 8640006}};  // 86,399.953125 as a single
+    for (const auto& c : cases) EXPECT_EQ(first_hundredth_reaching(c.seconds), c.hundredths) << c.seconds;
+}
+
+TEST(Clock, EveryFrameEndIsReachedFirstWhereTheReadingsSay) {
+    // Frame ends from every reading of the day (every 7th, to stay quick)
+    // and the last ones before midnight.
+    for (long start = 0; start < HUNDREDTHS_PER_DAY + 20; start += start < HUNDREDTHS_PER_DAY - 40 ? 7 : 1) {
+        double end = reading_as_waited(start) + double(FRAME_PERIOD);
+        long first = first_hundredth_reaching(end);
+        ASSERT_GE(reading_as_waited(first), end) << start;
+        ASSERT_LT(reading_as_waited(first - 1), end) << start;
+    }
+}
+
+}  // namespace

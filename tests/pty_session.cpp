@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "../platform/terminal/cp437.h"
@@ -133,6 +134,15 @@ std::string PtySession::unread_input() {
     ssize_t n = read(slave_, buffer, sizeof buffer);
     tcsetattr(slave_, TCSANOW, &before);
     return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}
+
+long PtySession::program_reads() const {
+    std::ifstream io("/proc/" + std::to_string(child_) + "/io");
+    std::string name;
+    long value;
+    while (io >> name >> value)
+        if (name == "rchar:") return value;
+    return -1;
 }
 
 void PtySession::hang_up() {

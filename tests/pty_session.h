@@ -53,6 +53,17 @@ public:
     bool stopped();
     // What is still waiting to be read from the terminal's input.
     std::string unread_input();
+    // Bytes the program has read so far, as the kernel counts them.
+    long program_reads() const;
+    // Sends the bytes and pumps until the program has read them (a byte
+    // written to the terminal reaches its reader some time later, so the
+    // reader's own count is the one to trust); false if it did not within
+    // the time.
+    bool send_and_wait_read(const std::string& bytes, int milliseconds) {
+        long before = program_reads();
+        send(bytes);
+        return pump_until([&] { return program_reads() >= before + long(bytes.size()); }, milliseconds);
+    }
     // Closes the terminal under the program, as a closed window does.
     void hang_up();
 

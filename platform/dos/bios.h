@@ -38,6 +38,13 @@ inline uint16_t keyboard_take_key(uint8_t function) {
     return ax;
 }
 
+// Interrupt 2Fh, AX 1680h: true when a multitasker took the time slice.
+inline bool release_time_slice() {
+    uint16_t ax = 0x1680;
+    asm volatile("int $0x2f" : "+a"(ax) : : "cc", "memory");
+    return (ax & 0xFF) == 0;
+}
+
 inline uint16_t keyboard_stuff_key(uint16_t scan_and_character) {
     uint16_t ax = 0x0500;
     uint16_t cx = scan_and_character;

@@ -16,6 +16,7 @@ uint16_t video_segment;
 uint16_t page_offset;
 uint8_t page;
 uint16_t shape_at_start;
+bool multiplex_there;  // DOS 3 or later: interrupt 2Fh can be asked
 
 void set_cursor(CursorPlace place) {
     video_call(0x0200, uint16_t(page << 8), 0, uint16_t((place.row - 1) << 8 | (place.column - 1)));
@@ -33,6 +34,7 @@ uint16_t platform_start() {
     dos_call(0x4A00, 0x1000);  // keep one 64 KiB segment, give back the rest
     if ((major << 8 | minor) < 0x020A) return REQUIRES_DOS_2_10;
     if (dos_memory_short) return OUT_OF_MEMORY;
+    multiplex_there = major >= 3;
     return 0;
 }
 
@@ -76,6 +78,14 @@ int platform_read_input_byte() {
 DosTime platform_time_of_day() {
     Registers time = dos_call(0x2C00);
     return DosTime{uint8_t(time.cx >> 8), uint8_t(time.cx), uint8_t(time.dx >> 8), uint8_t(time.dx)};
+}
+
+// The clock moves only at a timer interrupt, so there is nothing to do
+// until the next one: give the time slice back where a multitasker takes
+// it, otherwise halt until an interrupt (the timer's or the keyboard's).
+void platform_idle(double) {
+    if (multiplex_there && release_time_slice()) return;
+    asm volatile("sti\n\thlt");
 }
 
 bool platform_break_check() { return (dos_call(0x3300).dx & 0xFF) != 0; }

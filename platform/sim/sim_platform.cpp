@@ -79,6 +79,14 @@ DosTime platform_time_of_day() {
     return time;
 }
 
+void platform_idle(double until) {
+    machine.idles.push_back(until);
+    machine.idle_after_reading.push_back(machine.clock_readings);
+    if (!machine.idle_moves_clock) return;
+    long target = first_hundredth_reaching(until);
+    if (target > machine.clock_hundredths) machine.clock_hundredths = target;
+}
+
 bool platform_break_check() { return machine.break_check; }
 
 void platform_set_break_check(bool on) {

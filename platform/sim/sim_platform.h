@@ -29,6 +29,7 @@ struct Machine {
     long clock_hundredths = 0;    // time of day, in hundredths since midnight
     long hundredths_per_reading = 1;
     std::function<void(long reading)> on_reading;  // may change the clock or keys
+    bool idle_moves_clock = false;  // an idle sets the clock to the time it asked for
     uint32_t code_location = 0x00012345;
     bool record_shown = true;     // keep a copy of the screen at every update
 
@@ -37,6 +38,8 @@ struct Machine {
     std::string report;         // bytes written through platform_put_char
     long clock_readings = 0;
     long key_checks = 0;
+    std::vector<double> idles;  // what each idle was asked to wait for
+    std::vector<long> idle_after_reading;  // readings taken before each idle
     long key_waits = 0;
     bool screen_taken = false;
     bool screen_released = false;

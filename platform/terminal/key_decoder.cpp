@@ -116,18 +116,18 @@ bool read_parameters(const uint8_t* bytes, int from, int to, int parameters[2], 
     return true;
 }
 
-Decoded csi_key(const uint8_t* bytes, int parameters_end, int count) {
+Decoded csi_key(const uint8_t* bytes, int parameters_end, int count, int extra) {
     uint8_t final = bytes[count - 1];
     int parameters[2];
     int parameter_count;
     if (!read_parameters(bytes, 2, parameters_end, parameters, &parameter_count)) return discard(count);
-    int modifiers = parameter_count == 2 ? modifiers_of(parameters[1]) : 0;
+    int modifiers = (parameter_count == 2 ? modifiers_of(parameters[1]) : 0) | extra;
     switch (final) {
         case 'Z': return parameter_count == 0 ? key(count, 0, 0x0F) : discard(count);
-        case 'a': return named(count, UP, SHIFT);
-        case 'b': return named(count, DOWN, SHIFT);
-        case 'c': return named(count, RIGHT, SHIFT);
-        case 'd': return named(count, LEFT, SHIFT);
+        case 'a': return named(count, UP, SHIFT | extra);
+        case 'b': return named(count, DOWN, SHIFT | extra);
+        case 'c': return named(count, RIGHT, SHIFT | extra);
+        case 'd': return named(count, LEFT, SHIFT | extra);
         case '~': case '$': case '^': case '@': {
             if (parameter_count == 0) return discard(count);
             bool shifted;
@@ -145,18 +145,19 @@ Decoded csi_key(const uint8_t* bytes, int parameters_end, int count) {
 }
 
 // ESC [ parameters intermediates final, with rxvt's '$' as a final byte and
-// the Linux console's ESC [ [ letter.
-Decoded decode_csi(const uint8_t* bytes, int length, bool complete) {
+// the Linux console's ESC [ [ letter; extra holds modifiers that come from
+// before the sequence.
+Decoded decode_csi(const uint8_t* bytes, int length, bool complete, int extra) {
     int i = 2;
     if (i < length && bytes[i] == '[') {
         if (length < 4) return complete ? discard(length) : need_more();
         uint8_t letter = bytes[3];
-        if (letter >= 'A' && letter <= 'E') return named(4, NamedKey(F1 + (letter - 'A')), 0);
+        if (letter >= 'A' && letter <= 'E') return named(4, NamedKey(F1 + (letter - 'A')), extra);
         return discard(letter == ESC ? 3 : 4);
     }
     while (i < length && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
     int parameters_end = i;
-    if (i < length && bytes[i] == '$') return csi_key(bytes, parameters_end, i + 1);
+    if (i < length && bytes[i] == '$') return csi_key(bytes, parameters_end, i + 1, extra);
     while (i < length && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
     if (i >= MAX_SEQUENCE_BYTES) return discard(i);
     if (i == length) return complete ? discard(length) : need_more();
@@ -164,11 +165,11 @@ Decoded decode_csi(const uint8_t* bytes, int length, bool complete) {
     if (final == ESC) return discard(i);
     if (final < 0x40 || final > 0x7E) return discard(i + 1);
     if (parameters_end != i) return discard(i + 1);  // intermediates: no key of ours
-    return csi_key(bytes, parameters_end, i + 1);
+    return csi_key(bytes, parameters_end, i + 1, extra);
 }
 
 // ESC O final, with an optional modifier digit as older xterms send.
-Decoded decode_ss3(const uint8_t* bytes, int length, bool complete) {
+Decoded decode_ss3(const uint8_t* bytes, int length, bool complete, int extra) {
     if (length == 2) return complete ? key(2, 0, ALT_LETTER_SCANS['o' - 'a']) : need_more();
     int i = 2;
     int modifier = 0;
@@ -178,11 +179,11 @@ Decoded decode_ss3(const uint8_t* bytes, int length, bool complete) {
     if (final == ESC) return discard(i);
     int count = i + 1;
     switch (final) {
-        case 'a': return named(count, UP, CTRL);
-        case 'b': return named(count, DOWN, CTRL);
-        case 'c': return named(count, RIGHT, CTRL);
-        case 'd': return named(count, LEFT, CTRL);
-        default: return named(count, letter_key(final), modifiers_of(modifier));
+        case 'a': return named(count, UP, CTRL | extra);
+        case 'b': return named(count, DOWN, CTRL | extra);
+        case 'c': return named(count, RIGHT, CTRL | extra);
+        case 'd': return named(count, LEFT, CTRL | extra);
+        default: return named(count, letter_key(final), modifiers_of(modifier) | extra);
     }
 }
 
@@ -237,6 +238,24 @@ Decoded decode_alt(const uint8_t* bytes, int length, bool complete) {
     return character.consumed == 0 ? need_more() : discard(1 + character.consumed);
 }
 
+// ESC before a key's own sequence, as rxvt sends Alt with an arrow or a
+// function key: that key with Alt. ESC ESC alone is Alt with Escape, which
+// is not the Escape key.
+Decoded decode_escaped(const uint8_t* bytes, int length, bool complete) {
+    constexpr uint8_t ESCAPE_SCAN = 0x01;
+    if (length == 2) return complete ? key(2, 0, ESCAPE_SCAN) : need_more();
+    Decoded inner;
+    if (bytes[2] == '[') {
+        inner = decode_csi(bytes + 1, length - 1, complete, ALT);
+    } else if (bytes[2] == 'O') {
+        inner = decode_ss3(bytes + 1, length - 1, complete, ALT);
+    } else {
+        return key(2, 0, ESCAPE_SCAN);
+    }
+    if (inner.consumed > 0) ++inner.consumed;
+    return inner;
+}
+
 }  // namespace
 
 Decoded decode_key(const uint8_t* bytes, int length, bool complete) {
@@ -244,9 +263,9 @@ Decoded decode_key(const uint8_t* bytes, int length, bool complete) {
     if (bytes[0] != ESC) return decode_character(bytes, length, complete);
     if (length == 1) return complete ? key(1, ESC, 0x01) : need_more();
     switch (bytes[1]) {
-        case ESC: return key(1, ESC, 0x01);  // a second Escape press follows
-        case '[': return decode_csi(bytes, length, complete);
-        case 'O': return decode_ss3(bytes, length, complete);
+        case ESC: return decode_escaped(bytes, length, complete);
+        case '[': return decode_csi(bytes, length, complete, 0);
+        case 'O': return decode_ss3(bytes, length, complete, 0);
         default: return decode_alt(bytes, length, complete);
     }
 }

@@ -1,59 +1,101 @@
 #include "keyboard_input.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "key_buffer.h"
 #include "tty.h"
 
 namespace {
 
-// How long a lone Escape byte waits for the rest of a sequence. Terminals
-// send a key's sequence in one write, so its bytes arrive together even
-// over a network link; 25 ms covers a sequence split across two packets
-// and stays a small part of a 100 ms frame.
+// How long a sequence that one read left unfinished waits for its rest.
+// Terminals send a key's sequence in one write, so its bytes arrive
+// together even over a network link; 25 ms covers a sequence split across
+// two packets, and keys typed apart stay apart.
 constexpr int ESCAPE_WAIT_MS = 25;
-constexpr int KEYBOARD_FD = 0;
+constexpr uint8_t ESC = 27;
 
-uint8_t pending[256];  // bytes the terminal sent, not yet decoded
-int pending_length;
+// A lone Escape is the start of a split sequence only when a sequence's
+// second byte follows it; anything else is a key typed after the Escape.
+bool continues_a_sequence(uint8_t byte) { return byte == '[' || byte == 'O'; }
 
-// Reads what the keyboard has sent, waiting up to timeout_ms when nothing
-// is there yet. False when nothing came.
-bool read_keyboard(int timeout_ms) {
-    if (pending_length == int(sizeof pending)) return true;
+enum class Reading { NOT_YET, ON, OVER };
+
+Reading reading = Reading::NOT_YET;
+KeyBuffer buffer;
+
+// Waits up to timeout_ms (-1: for ever) for the keyboard to send something.
+bool keyboard_ready(int timeout_ms) {
     pollfd keyboard{KEYBOARD_FD, POLLIN, 0};
     int ready;
     do {
         ready = poll(&keyboard, 1, timeout_ms);
-    } while (ready < 0 && errno == EINTR);
+    } while (ready < 0 && errno == EINTR && timeout_ms < 0);
     if (ready > 0 && !(keyboard.revents & POLLIN)) terminal_lost();  // hung up
-    if (ready <= 0) return false;
-    ssize_t n = read(KEYBOARD_FD, pending + pending_length, sizeof pending - pending_length);
+    return ready > 0;
+}
+
+// Reads what has arrived, at most room bytes, and no more than that: bytes
+// that come after stay in the terminal. 0 when nothing was there.
+int read_arrived(uint8_t* into, int room) {
+    int waiting = 0;
+    if (ioctl(KEYBOARD_FD, FIONREAD, &waiting) != 0 || waiting < 1) waiting = 1;
+    ssize_t n = read(KEYBOARD_FD, into, size_t(waiting < room ? waiting : room));
     if (n < 0 && errno == EIO) terminal_lost();
-    if (n <= 0) return false;
-    pending_length += static_cast<int>(n);
-    return true;
+    return n > 0 ? int(n) : 0;
+}
+
+// One arrival into the buffer: its bytes, joined with what follows within
+// the wait when they end inside a key's sequence.
+void buffer_one_arrival() {
+    uint8_t bytes[256];
+    int length = read_arrived(bytes, int(sizeof bytes));
+    int used = buffer_arrival(buffer, bytes, length, false);
+    while (used < length && !buffer.holds_escape) {
+        // What is left is the start of one sequence, shorter than a
+        // sequence can be; move it to the front and wait for its rest.
+        length -= used;
+        for (int i = 0; i < length; ++i) bytes[i] = bytes[used + i];
+        bool lone_escape = length == 1 && bytes[0] == ESC;
+        int room = lone_escape ? 1 : int(sizeof bytes) - length;  // after a lone Escape, look at one byte first
+        int more = keyboard_ready(ESCAPE_WAIT_MS) ? read_arrived(bytes + length, room) : 0;
+        if (lone_escape && more == 1 && !continues_a_sequence(bytes[1])) {
+            // The Escape stands alone. The byte after it was typed after it,
+            // and like all that follows an Escape it is not buffered.
+            buffer_arrival(buffer, bytes, 1, true);
+            return;
+        }
+        length += more;
+        used = buffer_arrival(buffer, bytes, length, more == 0);
+    }
 }
 
 }  // namespace
 
-bool next_unit(Decoded* unit, int timeout_ms) {
-    if (pending_length == 0 && !read_keyboard(timeout_ms)) return false;
-    Decoded decoded = decode_key(pending, pending_length, false);
-    while (decoded.consumed == 0) {
-        bool more = read_keyboard(ESCAPE_WAIT_MS);
-        decoded = decode_key(pending, pending_length, !more);
-    }
-    pending_length -= decoded.consumed;
-    for (int i = 0; i < pending_length; ++i) pending[i] = pending[i + decoded.consumed];
-    *unit = decoded;
+bool keys_wanted() { return reading == Reading::ON && !buffer.holds_escape; }
+
+void read_arrivals() {
+    // A flood is read a bounded piece at a time, dropped where the buffer is
+    // full, so that it holds nothing up.
+    for (int reads = 0; reads < 16 && keys_wanted() && keyboard_ready(0); ++reads) buffer_one_arrival();
+}
+
+bool take_buffered_key(KeyEntry* entry) {
+    if (reading == Reading::NOT_YET) reading = Reading::ON;
+    read_arrivals();
+    if (!take_entry(buffer, entry)) return false;
+    if (entry->character == 27) reading = Reading::OVER;
     return true;
 }
 
-void discard_typed_ahead() {
+void wait_for_a_fresh_key() {
     tcflush(KEYBOARD_FD, TCIFLUSH);
-    pending_length = 0;
+    buffer = KeyBuffer{};
+    keyboard_ready(-1);
+    uint8_t bytes[256];
+    read_arrived(bytes, int(sizeof bytes));
 }

@@ -1,11 +1,22 @@
-// What the keyboard sends, decoded into keys as the polls ask for them.
+// The keyboard: what the terminal sends, decoded into the keyboard buffer
+// as it arrives, while the program reads keys. Reading starts at the first
+// key check and stops for good once an Escape entry is in the buffer, so
+// keys typed after it, and during the closing, stay in the terminal for the
+// shell.
 #pragma once
-#include "key_decoder.h"
+#include "../../console/platform.h"
 
-// The next unit of what the keyboard sent: a key, or a sequence decoded
-// and discarded. Waits up to timeout_ms (-1: for ever) when nothing has
-// come yet; false when nothing came.
-bool next_unit(Decoded* unit, int timeout_ms);
+constexpr int KEYBOARD_FD = 0;
 
-// Drops everything typed so far, undecoded bytes included.
-void discard_typed_ahead();
+// Takes the oldest buffered entry, reading what has arrived first; the
+// first call starts the reading. False when no key is waiting.
+bool take_buffered_key(KeyEntry* entry);
+
+// True while arrivals are read into the buffer: the idle watches for them.
+bool keys_wanted();
+// Reads what has arrived, without waiting for more than the rest of a
+// key's sequence.
+void read_arrivals();
+
+// Drops everything typed so far, then waits for one key and drops it too.
+void wait_for_a_fresh_key();

@@ -1,8 +1,11 @@
 // The terminal backend: the screen as VT escape sequences on the
 // controlling terminal, keys decoded from what it sends, raw mode standing
-// in for break checking.
+// in for break checking. What the console draws is presented where time
+// passes (a clock reading, the idle, a key check, the end), each time in
+// one write.
 #include <dlfcn.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +35,8 @@ constexpr size_t LARGE_WRITE = 1024;
 
 TerminalView* shown;
 std::string out;
+const TextScreen* drawn;  // the console's screen, once it has shown it
+uint32_t rows_to_show;
 
 void flush_output() {
     if (out.size() >= LARGE_WRITE) out = "\x1b[?2026h" + out + "\x1b[?2026l";
@@ -64,6 +69,22 @@ void repaint(const TextScreen& screen) {
     render_rows(*shown, screen, ALL_ROWS, out);
 }
 
+// Brings the terminal up to the screen: the rows changed since, or all of
+// it after a resize or a resume.
+void present() {
+    if (drawn != nullptr && repaint_asked()) {
+        repaint(*drawn);
+    } else if (drawn != nullptr && rows_to_show != 0) {
+        render_rows(*shown, *drawn, rows_to_show, out);
+    }
+    rows_to_show = 0;
+    if (!out.empty()) flush_output();
+}
+
+timespec timespec_of(int64_t nanoseconds) {
+    return timespec{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
+}
+
 uint16_t device_info_of(int fd, uint16_t console_bit) {
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) return 0;
@@ -93,17 +114,13 @@ void platform_take_screen() {
 }
 
 void platform_show(const TextScreen& screen, uint32_t changed_rows) {
-    if (repaint_asked()) {
-        repaint(screen);
-    } else {
-        render_rows(*shown, screen, changed_rows, out);
-    }
-    flush_output();
+    drawn = &screen;
+    rows_to_show |= changed_rows;
 }
 
-void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor) {
+void platform_release_screen(const TextScreen&, const CursorPlace* cursor) {
     // After a report the terminal shows the report, not the model.
-    if (cursor != nullptr && repaint_asked()) repaint(screen);
+    if (cursor != nullptr) present();
     out += SHOW_TERMINAL_AGAIN;
     if (cursor != nullptr) {
         int row = cursor->row < shown->rows ? cursor->row : shown->rows;
@@ -117,17 +134,12 @@ void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor
 bool platform_enhanced_keyboard() { return false; }
 
 bool platform_take_key(KeyEntry* entry, bool) {
-    Decoded unit;
-    while (next_unit(&unit, 0)) {
-        if (unit.has_key) {
-            *entry = unit.key;
-            return true;
-        }
-    }
-    return false;
+    present();
+    return take_buffered_key(entry);
 }
 
 int platform_read_input_byte() {
+    present();
     unsigned char byte;
     for (;;) {
         ssize_t n = read(STDIN_FILENO, &byte, 1);
@@ -137,7 +149,22 @@ int platform_read_input_byte() {
     }
 }
 
-DosTime platform_time_of_day() { return read_clock(); }
+DosTime platform_time_of_day() {
+    present();
+    return read_clock();
+}
+
+// Sleeps until the clock reads `until`, waking early for a key, a signal
+// (a resize or a resume among them) or nothing else.
+void platform_idle(double until) {
+    present();
+    int64_t wait = nanoseconds_until_reading(until);
+    if (wait <= 0) return;
+    pollfd keyboard{KEYBOARD_FD, POLLIN, 0};
+    timespec timeout = timespec_of(wait);
+    int watched = keys_wanted() ? 1 : 0;
+    if (ppoll(&keyboard, nfds_t(watched), &timeout, nullptr) > 0) read_arrivals();
+}
 
 bool platform_break_check() { return true; }
 
@@ -154,6 +181,7 @@ uint16_t platform_device_info(int handle) {
 }
 
 void platform_place_report(const TextScreen& screen, CursorPlace place) {
+    present();
     append_move(out, place.row, place.column);
     append_pen(out, screen.current_attribute, shown->colours);
     flush_output();
@@ -168,9 +196,7 @@ void platform_key_wait() {
     timespec pause{0, REPORT_PAUSE_NS};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
-    discard_typed_ahead();
-    Decoded unit;
-    next_unit(&unit, -1);
+    wait_for_a_fresh_key();
 }
 
 uint32_t platform_code_location(const void* resume_address) {
@@ -183,7 +209,7 @@ uint32_t platform_code_location(const void* resume_address) {
 }
 
 void platform_exit(uint8_t status) {
-    flush_output();
+    if (!out.empty()) flush_output();
     give_terminal_back();
     close_terminal();
     std::exit(status);

@@ -12,7 +12,12 @@ constexpr int64_t NANOSECONDS_PER_HUNDREDTH = 10000000;
 // nanoseconds passed since, wrapped at midnight.
 DosTime time_at(int64_t start_of_day_ns, int64_t elapsed_ns);
 
+// Nanoseconds from elapsed_ns until the reading reaches `seconds` (past
+// 86,400: into the next day), by the same conversion the readings use;
+// 0 or less when it has. `seconds` belongs to the day of a recent reading,
+// today's or, just after midnight, yesterday's.
+int64_t nanoseconds_until(int64_t start_of_day_ns, int64_t elapsed_ns, double seconds);
+
 void start_clock();
-// The next reading. A reader that keeps getting the same hundredth is made
-// to rest until the next one, so a polling loop does not spin.
 DosTime read_clock();
+int64_t nanoseconds_until_reading(double seconds);

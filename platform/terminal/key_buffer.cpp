@@ -1,0 +1,36 @@
+#include "key_buffer.h"
+
+#include "key_decoder.h"
+
+namespace {
+
+constexpr uint8_t ESCAPE = 27;
+
+void put_entry(KeyBuffer& buffer, KeyEntry entry) {
+    if (buffer.count == KEY_BUFFER_ENTRIES) return;
+    buffer.entries[(buffer.first + buffer.count) % KEY_BUFFER_ENTRIES] = entry;
+    ++buffer.count;
+    if (entry.character == ESCAPE) buffer.holds_escape = true;
+}
+
+}  // namespace
+
+int buffer_arrival(KeyBuffer& buffer, const uint8_t* bytes, int length, bool complete) {
+    int used = 0;
+    while (used < length && !buffer.holds_escape) {
+        Decoded decoded = decode_key(bytes + used, length - used, complete);
+        if (decoded.consumed == 0) break;
+        used += decoded.consumed;
+        if (decoded.has_key) put_entry(buffer, decoded.key);
+    }
+    return used;
+}
+
+bool take_entry(KeyBuffer& buffer, KeyEntry* entry) {
+    if (buffer.count == 0) return false;
+    *entry = buffer.entries[buffer.first];
+    buffer.first = (buffer.first + 1) % KEY_BUFFER_ENTRIES;
+    --buffer.count;
+    if (entry->character == ESCAPE) buffer.holds_escape = false;
+    return true;
+}

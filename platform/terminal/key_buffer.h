@@ -1,0 +1,25 @@
+// The keyboard buffer the terminal fills as keys arrive, as the PC's BIOS
+// fills its own: 15 entries, and a key that arrives while it is full is
+// dropped. Pure: arrivals in, entries out.
+#pragma once
+#include <cstdint>
+
+#include "../../console/platform.h"
+
+constexpr int KEY_BUFFER_ENTRIES = 15;
+
+struct KeyBuffer {
+    KeyEntry entries[KEY_BUFFER_ENTRIES];
+    int first = 0, count = 0;
+    // An Escape entry is in the buffer: what comes after it is left unread.
+    bool holds_escape = false;
+};
+
+// Decodes the bytes of one arrival into the buffer and returns how many it
+// used. With complete clear the arrival may go on (a key's bytes split
+// across reads), so it stops before a sequence that is not whole yet. It
+// stops after an Escape entry, which only a lone Escape byte gives.
+int buffer_arrival(KeyBuffer& buffer, const uint8_t* bytes, int length, bool complete);
+
+// The oldest entry, taken out; false when the buffer is empty.
+bool take_entry(KeyBuffer& buffer, KeyEntry* entry);

@@ -45,4 +45,24 @@ TEST(Cp437, UnicodeBackToTheUpperHalf) {
     EXPECT_EQ(cp437_from_unicode('A'), -1);
 }
 
+TEST(Cp437, LatinCodesetsHaveTheirOwnGlyphs) {
+    struct { uint32_t code_point; int latin1, latin9, windows; } cases[] = {
+        {'A', 'A', 'A', 'A'},
+        {0x00B2, 0xB2, 0xB2, 0xB2},  // superscript two
+        {0x00B7, 0xB7, 0xB7, 0xB7},  // middle dot
+        {0x00A4, 0xA4, -1, 0xA4},    // currency sign: replaced in ISO-8859-15
+        {0x00BD, 0xBD, -1, 0xBD},    // one half: replaced too
+        {0x20AC, -1, 0xA4, 0x80},    // euro
+        {0x2022, -1, -1, 0x95},      // bullet
+        {0x0192, -1, -1, 0x83},      // f with hook, code page 437's 0x9F
+        {0x2500, -1, -1, -1},        // box drawing: nowhere
+        {0x007F, -1, -1, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(latin_byte_for(c.code_point, false, false), c.latin1) << std::hex << c.code_point;
+        EXPECT_EQ(latin_byte_for(c.code_point, true, false), c.latin9) << std::hex << c.code_point;
+        EXPECT_EQ(latin_byte_for(c.code_point, false, true), c.windows) << std::hex << c.code_point;
+    }
+}
+
 }  // namespace

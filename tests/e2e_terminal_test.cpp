@@ -71,12 +71,22 @@ TEST(TerminalGlyphs, RawCodePage437Bytes) {
 }
 
 TEST(TerminalGlyphs, AsciiStandInsInAnotherEightBitSet) {
-    PtySession s(TWAD_PATH, with_environment({"TERM=xterm", "LC_ALL=en_US.ISO-8859-1"}));
+    PtySession s(TWAD_PATH, with_environment({"TERM=xterm", "LC_ALL=ru_RU.KOI8-R"}));
     ASSERT_EQ(s.wait_exit(3000), 0);
     EXPECT_EQ(s.row_text(20), std::string(80, '-'));
     std::string banner = s.row_text(3);
     EXPECT_EQ(banner.find('\xc2'), std::string::npos);
     EXPECT_NE(banner.find(".d$22$b."), std::string::npos) << banner;
+}
+
+TEST(TerminalGlyphs, LatinCodesetsUseTheirOwnGlyphs) {
+    for (const char* locale : {"LC_ALL=en_US.ISO-8859-1", "LC_ALL=de_DE.ISO-8859-15@euro", "LC_ALL=en_US.CP1252"}) {
+        PtySession s(TWAD_PATH, with_environment({"TERM=xterm", locale}));
+        ASSERT_EQ(s.wait_exit(3000), 0);
+        EXPECT_NE(s.output().find(".d$\xB2\xB2$b."), std::string::npos) << locale << ": the superscript two is 0xB2";
+        EXPECT_NE(s.output().find(std::string(80, '-')), std::string::npos) << locale << ": no line glyph, a stand-in";
+        EXPECT_EQ(s.output().find("\xe2\x94\x80"), std::string::npos) << locale << ": no UTF-8";
+    }
 }
 
 TEST(TerminalSize, GrowingTheWindowBringsTheWholePictureBack) {

@@ -15,7 +15,7 @@
 namespace {
 
 const int WHITE = 15, LIGHT_BLUE = 12, DARK_GREY = 8;  // ANSI palette indexes
-const int BLACK = 0;
+const int BLACK = 0, DEFAULT = -1;
 
 // The row as the terminal should show it: code page 437 as Unicode.
 std::string shown(ByteView text) {
@@ -51,7 +51,9 @@ SessionOptions io(const std::string& input, const std::string& output = "", int 
 
 bool title_drawn(const PtySession& s) { return s.row_text(22) == shown(RULE_LINE); }
 
-void expect_title_screen(const PtySession& s) {
+// The title screen, while it runs or, once ended, with the rows below it
+// given back in the terminal's own colours.
+void expect_title_screen(const PtySession& s, bool ended = false) {
     for (int row = 1; row <= 25; ++row) {
         std::string expected(80, ' ');
         int colour = -1;
@@ -69,7 +71,7 @@ void expect_title_screen(const PtySession& s) {
         EXPECT_EQ(s.row_text(row), expected) << "row " << row;
         for (int column = 1; column <= 80; ++column) {
             ShownCell cell = s.cell(row, column);
-            ASSERT_EQ(cell.background, BLACK) << row << "," << column;
+            ASSERT_EQ(cell.background, ended && row >= 23 ? DEFAULT : BLACK) << row << "," << column;
             if (colour >= 0 && cell.glyph != ' ' && cell.glyph != 0) {
                 ASSERT_EQ(cell.foreground, colour) << row << "," << column;
             }
@@ -90,7 +92,12 @@ void expect_credits(const PtySession& s) {
             if (!blank) {
                 ASSERT_EQ(cell.foreground, WHITE) << row << "," << column;
             }
-            ASSERT_EQ(cell.background, BLACK) << row << "," << column;
+            // The credits stay on their black rows; below them the
+            // terminal has its own colours back, for the shell.
+            ASSERT_EQ(cell.background, row <= 2 ? BLACK : DEFAULT) << row << "," << column;
+            if (row > 2) {
+                ASSERT_EQ(cell.foreground, DEFAULT) << row << "," << column;
+            }
         }
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_EQ(s.cursor_row(), 4);
@@ -217,7 +224,7 @@ TEST(EndToEnd, EmptyInputEndsAfterTheTitleScreen) {
     std::string input = temp_file("");
     PtySession s(TWAD_PATH, io(input));
     EXPECT_EQ(s.wait_exit(3000), 0);
-    expect_title_screen(s);
+    expect_title_screen(s, true);
     EXPECT_EQ(s.row_text(21), std::string(80, ' '));
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_EQ(s.cursor_row(), 23);
@@ -247,7 +254,7 @@ TEST(EndToEnd, RedirectedOutputLeavesTheScreenOnTheTerminal) {
     std::string output = temp_file("");
     PtySession s(TWAD_PATH, io(input, output));
     EXPECT_EQ(s.wait_exit(3000), 0);
-    expect_title_screen(s);
+    expect_title_screen(s, true);
     EXPECT_EQ(read_file(output), "");
     unlink(input.c_str());
     unlink(output.c_str());

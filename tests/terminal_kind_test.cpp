@@ -20,7 +20,10 @@ TEST(TerminalKind, GlyphsFromTheCharacterSet) {
     EXPECT_EQ(glyph_set_for(""), GlyphSet::UTF8);
     EXPECT_EQ(glyph_set_for("CP437"), GlyphSet::CP437);
     EXPECT_EQ(glyph_set_for("IBM437"), GlyphSet::CP437);
-    EXPECT_EQ(glyph_set_for("ISO-8859-1"), GlyphSet::ASCII);
+    EXPECT_EQ(glyph_set_for("ISO-8859-1"), GlyphSet::LATIN1);
+    EXPECT_EQ(glyph_set_for("ISO8859-15"), GlyphSet::LATIN9);
+    EXPECT_EQ(glyph_set_for("CP1252"), GlyphSet::CP1252);
+    EXPECT_EQ(glyph_set_for("ISO-8859-5"), GlyphSet::ASCII);
     EXPECT_EQ(glyph_set_for("KOI8-R"), GlyphSet::ASCII);
     EXPECT_STREQ(codeset_of_locale_name("en_US.ISO-8859-1"), "ISO-8859-1");
     EXPECT_STREQ(codeset_of_locale_name("de_DE.UTF-8@euro"), "UTF-8");

@@ -68,3 +68,32 @@ int cp437_from_unicode(uint32_t code_point) {
         if (CP437_TO_UNICODE[byte] == code_point) return byte;
     return -1;
 }
+
+namespace {
+
+// Where ISO-8859-15 differs from ISO-8859-1: the byte and what it shows.
+constexpr struct { uint8_t byte; uint16_t code_point; } LATIN9_CHANGES[] = {
+    {0xA4, 0x20AC}, {0xA6, 0x0160}, {0xA8, 0x0161}, {0xB4, 0x017D},
+    {0xB8, 0x017E}, {0xBC, 0x0152}, {0xBD, 0x0153}, {0xBE, 0x0178}};
+
+// What Windows-1252 shows at 0x80-0x9F (0 where it shows nothing).
+constexpr uint16_t WINDOWS_1252_HIGH[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+}  // namespace
+
+int latin_byte_for(uint32_t code_point, bool latin9, bool windows) {
+    if (code_point >= 0x20 && code_point < 0x7F) return int(code_point);
+    if (latin9) {
+        for (const auto& change : LATIN9_CHANGES) {
+            if (change.code_point == code_point) return change.byte;
+            if (change.byte == code_point) return -1;  // the Latin-1 glyph it replaced
+        }
+    }
+    if (windows)
+        for (int i = 0; i < 32; ++i)
+            if (WINDOWS_1252_HIGH[i] == code_point) return 0x80 + i;
+    if (code_point >= 0xA0 && code_point <= 0xFF) return int(code_point);
+    return -1;
+}

@@ -14,3 +14,8 @@ extern const char CP437_TO_ASCII[257];
 void append_utf8(std::string& out, uint32_t code_point);
 // The code page 437 byte (0x80-0xFF) that shows code_point; -1 when none.
 int cp437_from_unicode(uint32_t code_point);
+
+// The byte of a Latin 8-bit character set that shows code_point; -1 when
+// the set has no such glyph. latin9 is ISO-8859-15, windows Windows-1252;
+// neither: ISO-8859-1.
+int latin_byte_for(uint32_t code_point, bool latin9, bool windows);

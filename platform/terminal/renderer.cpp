@@ -9,11 +9,18 @@ constexpr int ANSI_OF_DOS[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool is_blank(uint8_t glyph) { return glyph == ' ' || glyph == 0; }
 
+// A cell the terminal blanked in its own colours: the attribute stands for
+// the default background, which no attribute of the screen looks like.
+constexpr Cell DEFAULT_BLANK{' ', 0xFF};
+
 uint8_t background_of(uint8_t attribute) { return (attribute >> 4) & 7; }
 
 // Two cells look alike when they show the same glyph in the same colours;
 // a blank shows only its background.
 bool looks_alike(const Cell& a, const Cell& b) {
+    bool a_default = a.attribute == DEFAULT_BLANK.attribute && a.glyph == ' ';
+    bool b_default = b.attribute == DEFAULT_BLANK.attribute && b.glyph == ' ';
+    if (a_default || b_default) return a_default && b_default;
     if (is_blank(a.glyph) && is_blank(b.glyph)) return background_of(a.attribute) == background_of(b.attribute);
     return a.glyph == b.glyph && a.attribute == b.attribute;
 }
@@ -57,7 +64,10 @@ void append_glyph(std::string& out, uint8_t glyph, GlyphSet glyphs) {
     } else if (glyphs == GlyphSet::CP437) {
         out += static_cast<char>(glyph);
     } else {
-        out += CP437_TO_ASCII[glyph];
+        int byte = glyphs == GlyphSet::ASCII ? -1
+                                             : latin_byte_for(CP437_TO_UNICODE[glyph], glyphs == GlyphSet::LATIN9,
+                                                              glyphs == GlyphSet::CP1252);
+        out += byte >= 0 ? static_cast<char>(byte) : CP437_TO_ASCII[glyph];
     }
 }
 
@@ -120,18 +130,24 @@ bool shift_row_left(TerminalView& view, std::string& out, const TextScreen& scre
     move_to(view, out, row, 1);
     out += "\x1b[P";
     for (int column = 0; column < SCREEN_COLUMNS - 1; ++column) shown[column] = shown[column + 1];
-    shown[SCREEN_COLUMNS - 1] = Cell{' ', uint8_t(view.pen)};  // filled in the pen's background
+    // The terminal fills the freed cell with the pen's background, or with
+    // its own where it does not erase in the background colour.
+    shown[SCREEN_COLUMNS - 1] = view.bce ? Cell{' ', uint8_t(view.pen)} : DEFAULT_BLANK;
     return true;
 }
 
-void clear_terminal(TerminalView& view, std::string& out, uint8_t attribute) {
+// Clears the whole terminal; true when that left the canvas as wanted, in
+// the attribute's background. A terminal without background colour erase
+// clears in its own colours instead, and the canvas is then painted.
+bool clear_terminal(TerminalView& view, std::string& out, uint8_t attribute) {
     set_pen(view, out, attribute);
     out += "\x1b[H\x1b[2J";
     view.cursor_row = view.cursor_column = 1;
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         view.row_known[row] = true;
-        for (Cell& cell : view.cells[row]) cell = Cell{' ', attribute};
+        for (Cell& cell : view.cells[row]) cell = view.bce ? Cell{' ', attribute} : DEFAULT_BLANK;
     }
+    return view.bce;
 }
 
 }  // namespace
@@ -142,9 +158,9 @@ void append_pen(std::string& out, uint8_t attribute, ColourMode colours) {
     out += "\x1b[0;";
     if (attribute & 0x80) out += "5;";
     if (colours == ColourMode::TRUE_COLOUR) {
-        for (int colour : {foreground, background}) {
-            const Rgb& rgb = VGA_COLOURS[colour];
-            out += colour == foreground ? "38;2;" : ";48;2;";
+        for (int layer = 0; layer < 2; ++layer) {
+            const Rgb& rgb = VGA_COLOURS[layer == 0 ? foreground : background];
+            out += layer == 0 ? "38;2;" : ";48;2;";
             append_number(out, rgb.red);
             out += ';';
             append_number(out, rgb.green);
@@ -172,7 +188,8 @@ void append_move(std::string& out, int row, int column) {
     out += 'H';
 }
 
-void reset_view(TerminalView& view, int rows, int columns, ColourMode colours, GlyphSet glyphs) {
+void reset_view(TerminalView& view, int rows, int columns, ColourMode colours, GlyphSet glyphs, bool bce) {
+    view.bce = bce;
     for (bool& known : view.row_known) known = false;
     view.pen = -1;
     view.cursor_row = view.cursor_column = 0;
@@ -183,10 +200,9 @@ void reset_view(TerminalView& view, int rows, int columns, ColourMode colours, G
 }
 
 void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_rows, std::string& out) {
-    if ((changed_rows & ALL_ROWS) == ALL_ROWS && is_clear(screen)) {
-        clear_terminal(view, out, screen.cells[0][0].attribute);
+    if ((changed_rows & ALL_ROWS) == ALL_ROWS && is_clear(screen) &&
+        clear_terminal(view, out, screen.cells[0][0].attribute))
         return;
-    }
     int last_row = view.rows < SCREEN_ROWS ? view.rows : SCREEN_ROWS;
     int last_column = view.columns < SCREEN_COLUMNS ? view.columns : SCREEN_COLUMNS;
     for (int row = 1; row <= last_row; ++row) {

@@ -17,11 +17,12 @@ struct TerminalView {  // what the terminal shows, as far as it is known
     int rows, columns;  // the terminal's size
     ColourMode colours;
     GlyphSet glyphs;
+    bool bce;  // erasing fills with the pen's background, not the terminal's own
 };
 
 // Forgets what the terminal shows, as after a resize or a resume.
 void reset_view(TerminalView& view, int rows, int columns, ColourMode colours = ColourMode::ANSI_16,
-                GlyphSet glyphs = GlyphSet::UTF8);
+                GlyphSet glyphs = GlyphSet::UTF8, bool bce = true);
 
 // Appends to out what makes the changed rows of screen visible.
 void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_rows, std::string& out);

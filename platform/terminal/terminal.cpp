@@ -23,6 +23,7 @@
 #include "renderer.h"
 #include "terminal_clock.h"
 #include "terminal_kind.h"
+#include "terminfo.h"
 #include "tty.h"
 
 namespace {
@@ -54,19 +55,27 @@ GlyphSet glyphs_of_locale() {
     return GlyphSet::UTF8;
 }
 
-void forget_shown(ColourMode colours, GlyphSet glyphs) {
+void forget_shown(ColourMode colours, GlyphSet glyphs, bool bce) {
     int rows, columns;
     query_size(&rows, &columns);
-    reset_view(*shown, rows, columns, colours, glyphs);
+    reset_view(*shown, rows, columns, colours, glyphs, bce);
 }
 
 // After a resize or a resume: the whole terminal again from the model.
 void repaint(const TextScreen& screen) {
-    forget_shown(shown->colours, shown->glyphs);
+    forget_shown(shown->colours, shown->glyphs, shown->bce);
     out += "\x1b[?25l";
     append_pen(out, 0, shown->colours);
     out += "\x1b[H\x1b[2J";
     render_rows(*shown, screen, ALL_ROWS, out);
+}
+
+// The last row that shows anything; 0 when none does.
+int last_drawn_row(const TextScreen& screen) {
+    for (int row = SCREEN_ROWS; row >= 1; --row)
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column)
+            if (cell_at(screen, row, column).glyph != ' ') return row;
+    return 0;
 }
 
 // Brings the terminal up to the screen: the rows changed since, or all of
@@ -77,8 +86,29 @@ void present() {
     } else if (drawn != nullptr && rows_to_show != 0) {
         render_rows(*shown, *drawn, rows_to_show, out);
     }
+    if (drawn != nullptr && rows_to_show != 0) {
+        int below = last_drawn_row(*drawn) + 1;
+        set_place_to_stop(below < shown->rows ? below : shown->rows);
+    }
     rows_to_show = 0;
     if (!out.empty()) flush_output();
+}
+
+// At the end the terminal gets its own colours back wherever nothing is
+// drawn: below the last row that shows anything, and right of the canvas.
+void give_back_the_blank_rest(const TextScreen& screen) {
+    int last = last_drawn_row(screen);
+    if (last > shown->rows) last = shown->rows;
+    out += "\x1b[0m";
+    if (shown->columns > SCREEN_COLUMNS)
+        for (int row = 1; row <= last; ++row) {
+            append_move(out, row, SCREEN_COLUMNS + 1);
+            out += "\x1b[K";
+        }
+    if (last < shown->rows) {
+        append_move(out, last + 1, 1);
+        out += "\x1b[J";
+    }
 }
 
 timespec timespec_of(int64_t nanoseconds) {
@@ -103,7 +133,9 @@ uint16_t platform_start() {
         return OUT_OF_MEMORY;
     }
     if (shown == nullptr) return OUT_OF_MEMORY;
-    forget_shown(colour_mode_for(std::getenv("COLORTERM"), std::getenv("TERM")), glyphs_of_locale());
+    const char* term = std::getenv("TERM");
+    forget_shown(colour_mode_for(std::getenv("COLORTERM"), term), glyphs_of_locale(),
+                 erases_in_background_colour(term, screen_fd));
     install_signal_handlers();
     return 0;
 }
@@ -118,15 +150,19 @@ void platform_show(const TextScreen& screen, uint32_t changed_rows) {
     rows_to_show |= changed_rows;
 }
 
-void platform_release_screen(const TextScreen&, const CursorPlace* cursor) {
-    // After a report the terminal shows the report, not the model.
-    if (cursor != nullptr) present();
-    out += SHOW_TERMINAL_AGAIN;
+void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor) {
     if (cursor != nullptr) {
+        present();
+        give_back_the_blank_rest(screen);
         int row = cursor->row < shown->rows ? cursor->row : shown->rows;
         int column = cursor->column < shown->columns ? cursor->column : shown->columns;
         append_move(out, row, column);
+    } else {
+        // After a report the terminal shows the report, not the model: the
+        // rest below it gets the terminal's colours.
+        out += "\x1b[0m\x1b[J";
     }
+    out += SHOW_TERMINAL_AGAIN;
     set_screen_taken(false);
     flush_output();
 }

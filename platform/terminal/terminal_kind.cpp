@@ -45,6 +45,9 @@ GlyphSet glyph_set_for(const char* codeset) {
     if (name == "UTF8" || name.empty() || name == "ANSIX341968" || name == "ASCII" || name == "USASCII")
         return GlyphSet::UTF8;
     if (name == "CP437" || name == "IBM437") return GlyphSet::CP437;
+    if (name == "ISO88591" || name == "LATIN1") return GlyphSet::LATIN1;
+    if (name == "ISO885915" || name == "LATIN9") return GlyphSet::LATIN9;
+    if (name == "CP1252" || name == "WINDOWS1252") return GlyphSet::CP1252;
     return GlyphSet::ASCII;
 }
 

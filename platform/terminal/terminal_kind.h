@@ -2,7 +2,7 @@
 #pragma once
 
 enum class ColourMode { ANSI_16, PALETTE_256, TRUE_COLOUR };
-enum class GlyphSet { UTF8, CP437, ASCII };
+enum class GlyphSet { UTF8, CP437, LATIN1, LATIN9, CP1252, ASCII };
 
 // COLORTERM "truecolor" or "24bit": 24-bit colour; a TERM naming 256
 // colours: the 256-colour palette; otherwise the 16 ANSI colours.
@@ -10,7 +10,9 @@ ColourMode colour_mode_for(const char* colorterm, const char* term);
 
 // The character set of a locale: UTF-8 for UTF-8 and for plain ASCII (the
 // C and POSIX locales, which remote shells often get in front of a UTF-8
-// terminal), raw bytes for CP437 or IBM437, ASCII stand-ins otherwise.
+// terminal), raw bytes for CP437 or IBM437, the Latin sets ISO-8859-1,
+// ISO-8859-15 and Windows-1252 with their own glyphs where they have them,
+// ASCII stand-ins otherwise.
 GlyphSet glyph_set_for(const char* codeset);
 
 // The character set named in a locale name such as "en_US.ISO-8859-1",

@@ -8,6 +8,7 @@
 #include "../advert/texts.h"
 #include "../platform/terminal/cp437.h"
 #include "../platform/terminal/terminal_kind.h"
+#include "emulators.h"
 #include "pty_session.h"
 
 namespace {
@@ -36,6 +37,7 @@ TEST(TerminalColours, TrueColourShowsTheVgaColours) {
     EXPECT_EQ(s.cell(12, 1).foreground, rgb(VGA_COLOURS[9]));
     EXPECT_EQ(s.cell(20, 1).foreground, rgb(VGA_COLOURS[8]));
     EXPECT_EQ(s.cell(12, 1).background, rgb(VGA_COLOURS[0]));
+    expect_emulators_agree(s, "24-bit title");
 }
 
 TEST(TerminalColours, Palette256UsesEntriesThemesLeaveAlone) {
@@ -44,6 +46,7 @@ TEST(TerminalColours, Palette256UsesEntriesThemesLeaveAlone) {
     EXPECT_EQ(s.cell(12, 1).foreground, 63) << "5f5fff for 5555ff";
     EXPECT_EQ(s.cell(20, 1).foreground, 240) << "585858 for 555555";
     EXPECT_EQ(s.cell(12, 1).background, 16) << "000000 from the cube, not a theme's black";
+    expect_emulators_agree(s, "256-colour title");
 }
 
 TEST(TerminalColours, SixteenColoursOtherwise) {
@@ -52,6 +55,7 @@ TEST(TerminalColours, SixteenColoursOtherwise) {
     EXPECT_EQ(s.cell(12, 1).foreground, 12);
     EXPECT_EQ(s.cell(20, 1).foreground, 8);
     EXPECT_EQ(s.cell(12, 1).background, 0);
+    expect_emulators_agree(s, "16-colour title");
 }
 
 TEST(TerminalGlyphs, Utf8AlsoInTheCLocale) {
@@ -129,6 +133,7 @@ TEST(TerminalSignals, EndingSignalsPutTheTerminalBackFirst) {
         EXPECT_EQ(s.wait_exit(3000), 128 + signal_number) << "ends as the signal does";
         EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start())) << signal_number;
         EXPECT_TRUE(s.cursor_visible()) << signal_number;
+        EXPECT_EQ(s.cursor_row(), 23) << signal_number << ": below the picture";
         EXPECT_EQ(s.output().substr(s.output().size() - 10), "\x1b[0m\x1b[?25h") << "colours reset";
     }
 }
@@ -141,6 +146,8 @@ TEST(TerminalSignals, StopPutsItBackAndContinueTakesItAgain) {
     s.pump(100);
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
     EXPECT_TRUE(s.cursor_visible());
+    EXPECT_EQ(s.cursor_row(), 23) << "below the lower rule, where the shell's line goes";
+    EXPECT_EQ(s.cursor_column(), 1);
     s.send("zz");  // typed at the shell meanwhile
     s.signal_program(SIGCONT);
     ASSERT_TRUE(s.pump_until([&] { return !s.cursor_visible(); }, 3000)) << "the cursor is hidden again";

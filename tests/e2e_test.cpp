@@ -10,6 +10,7 @@
 
 #include "../advert/texts.h"
 #include "../platform/terminal/cp437.h"
+#include "emulators.h"
 #include "pty_session.h"
 
 namespace {
@@ -124,6 +125,7 @@ TEST(EndToEnd, TheWholeAdvertisementEndedByEscape) {
     EXPECT_EQ(s.wait_exit(8000), 0);
     expect_credits(s);
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+    expect_emulators_agree(s, "the whole advertisement");
 }
 
 TEST(EndToEnd, KeysTypedDuringTheClosingStayForTheShell) {
@@ -238,6 +240,7 @@ TEST(EndToEnd, EmptyInputEndsAfterTheTitleScreen) {
     std::string rule_glyphs;
     append_utf8(rule_glyphs, CP437_TO_UNICODE[0xC4]);
     EXPECT_GT(end, s.output().rfind(rule_glyphs)) << "the lower rule is inside it";
+    expect_emulators_agree(s, "the title screen");
     unlink(input.c_str());
 }
 
@@ -294,6 +297,7 @@ TEST(EndToEnd, SmallerTerminalShowsWhatFitsWithoutWrapping) {
     EXPECT_EQ(s.cell(20, 1).glyph, 0x2500u) << "the upper rule on the last row";
     EXPECT_EQ(s.cursor_row(), 20);
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+    expect_emulators_agree(s, "a 60 x 20 terminal");
     unlink(input.c_str());
 }
 
@@ -318,6 +322,7 @@ TEST(EndToEnd, FailureReportOnTheTerminalWaitsForAKey) {
     EXPECT_EQ(s.wait_exit(3000), 0);
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+    expect_emulators_agree(s, "the failure report");
 }
 
 TEST(EndToEnd, FailureReportRedirectedIsTheLineAloneAndLocatesTheCaller) {

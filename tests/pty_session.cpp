@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "../platform/terminal/cp437.h"
@@ -71,6 +72,8 @@ PtySession::PtySession(const std::string& program, const SessionOptions& options
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.columns);
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    rows_ = options.rows;
+    columns_ = options.columns;
     tcgetattr(slave_, &start_settings_);
     vt_ = vterm_new(options.rows, options.columns);
     vterm_set_utf8(vt_, 1);
@@ -84,8 +87,10 @@ PtySession::PtySession(const std::string& program, const SessionOptions& options
         std::vector<char*> env;
         for (const std::string& e : options.environment) env.push_back(const_cast<char*>(e.c_str()));
         env.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        execve(program.c_str(), argv, env.data());
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execve(program.c_str(), argv.data(), env.data());
         _exit(127);
     }
 }
@@ -259,4 +264,82 @@ size_t find_in_order(const std::vector<RowState>& states, const std::vector<RowS
         ++at;
     }
     return at;
+}
+
+namespace {
+
+ScreenState screen_of(VTerm* vt, int rows, int columns) {
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    ScreenState state;
+    for (int row = 0; row < rows; ++row) {
+        std::vector<ShownCell> cells;
+        for (int column = 0; column < columns; ++column) {
+            VTermScreenCell c;
+            vterm_screen_get_cell(screen, VTermPos{row, column}, &c);
+            uint32_t glyph = c.chars[0] == 0 ? ' ' : c.chars[0];
+            cells.push_back(ShownCell{glyph, palette_index(c.fg, true), palette_index(c.bg, false)});
+        }
+        state.cells.push_back(cells);
+    }
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+    state.cursor_row = pos.row + 1;
+    state.cursor_column = pos.col + 1;
+    return state;
+}
+
+}  // namespace
+
+ScreenState libvterm_screen(const PtySession& session) {
+    return libvterm_screen_of(session.output(), session.rows(), session.columns());
+}
+
+ScreenState libvterm_screen_of(const std::string& output, int rows, int columns) {
+    VTerm* vt = vterm_new(rows, columns);
+    vterm_set_utf8(vt, 1);
+    vterm_screen_reset(vterm_obtain_screen(vt), 1);
+    vterm_input_write(vt, output.data(), output.size());
+    ScreenState state = screen_of(vt, rows, columns);
+    vterm_free(vt);
+    return state;
+}
+
+bool xterm_screen(const std::string& output, int rows, int columns, ScreenState* screen, std::string* why) {
+#if defined(XTERM_REPLAY) && defined(NODE_PROGRAM)
+    char name[] = "/tmp/twad-xterm-XXXXXX";
+    int fd = mkstemp(name);
+    bool written = fd >= 0 && write(fd, output.data(), output.size()) == ssize_t(output.size());
+    if (fd >= 0) close(fd);
+    if (!written) return *why = "cannot write the recording", false;
+    std::string command = std::string(NODE_PROGRAM) + " " + XTERM_REPLAY + " " + name + " " +
+                          std::to_string(rows) + " " + std::to_string(columns);
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string text;
+    char buffer[65536];
+    size_t n;
+    while (pipe != nullptr && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    int status = pipe != nullptr ? pclose(pipe) : -1;
+    unlink(name);
+    if (status != 0) return *why = "xterm.js replay failed: " + command, false;
+    std::istringstream in(text);
+    std::string word;
+    in >> word >> screen->cursor_row >> screen->cursor_column;
+    // xterm.js holds a cursor waiting to wrap past the last column, where
+    // libvterm holds it on the last column.
+    if (screen->cursor_column > columns) screen->cursor_column = columns;
+    screen->cells.assign(size_t(rows), std::vector<ShownCell>());
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            ShownCell cell{};
+            char comma;
+            in >> cell.glyph >> comma >> cell.foreground >> comma >> cell.background;
+            screen->cells[size_t(row)].push_back(cell);
+        }
+    if (!in) return *why = "xterm.js replay gave too little", false;
+    return true;
+#else
+    (void)output, (void)rows, (void)columns, (void)screen;
+    *why = "xterm.js is not set up: run npm install in tests/xterm";
+    return false;
+#endif
 }

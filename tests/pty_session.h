@@ -18,6 +18,7 @@ struct SessionOptions {
     std::string typed_ahead;  // written to the terminal before the program starts
     bool ignore_hangup = false;  // start it as nohup would
     bool close_stdout = false;
+    std::vector<std::string> arguments;  // after the program's name
 };
 
 struct ShownCell {
@@ -79,11 +80,14 @@ public:
     // or several writes, so states seen between reads are a selection of
     // the states the program drew, in order.
     const std::vector<size_t>& read_ends() const { return read_ends_; }
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
 
     bool cursor_visible_ = true;
 
 private:
     int master_ = -1, slave_ = -1;
+    int rows_ = 25, columns_ = 80;
     pid_t child_ = -1;
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
@@ -92,6 +96,19 @@ private:
     std::vector<size_t> read_ends_;
     int status_ = -1;
 };
+
+// A whole screen as an emulator shows it, with its cursor.
+struct ScreenState {
+    std::vector<std::vector<ShownCell>> cells;  // [row - 1][column - 1]
+    int cursor_row = 0, cursor_column = 0;
+};
+
+// What libvterm shows now; what xterm.js shows after the same output (false,
+// with the reason in *why, when it cannot be run).
+ScreenState libvterm_screen(const PtySession& session);
+bool xterm_screen(const std::string& output, int rows, int columns, ScreenState* screen, std::string* why);
+// Feeds bytes to a fresh libvterm of the given size.
+ScreenState libvterm_screen_of(const std::string& output, int rows, int columns);
 
 struct RowState {
     std::string text;  // UTF-8, blanks for empty cells

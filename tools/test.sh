@@ -5,7 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . tools/packages.sh
-need_packages cmake g++ make libgtest-dev libvterm-dev binutils dosbox python3 clang libclang-rt-14-dev
+need_packages cmake g++ make libncurses-dev libgtest-dev libvterm-dev binutils dosbox python3 clang \
+  libclang-rt-14-dev nodejs npm screen
+# xterm.js, the second terminal emulator the end-to-end runs are replayed in.
+npm install --no-audit --no-fund --prefix tests/xterm > /dev/null
 
 # default: the terminal program and its tests; asan: every test again under
 # AddressSanitizer and UndefinedBehaviorSanitizer; fuzz: the fuzz targets,

@@ -86,7 +86,7 @@ void present() {
     } else if (drawn != nullptr && rows_to_show != 0) {
         render_rows(*shown, *drawn, rows_to_show, out);
     }
-    if (drawn != nullptr && rows_to_show != 0) {
+    if (drawn != nullptr) {
         int below = last_drawn_row(*drawn) + 1;
         set_place_to_stop(below < shown->rows ? below : shown->rows);
     }
@@ -147,6 +147,14 @@ void platform_take_screen() {
 
 void platform_show(const TextScreen& screen, uint32_t changed_rows) {
     drawn = &screen;
+    if ((changed_rows & ALL_ROWS) == ALL_ROWS) {
+        // A clear goes into the output at once, while the screen is still
+        // clear: the terminal's own clear blanks what lies outside the
+        // canvas too.
+        render_rows(*shown, screen, ALL_ROWS, out);
+        rows_to_show = 0;
+        return;
+    }
     rows_to_show |= changed_rows;
 }
 

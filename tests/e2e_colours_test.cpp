@@ -1,0 +1,216 @@
+// Colours as terminal emulators show them: every attribute in every colour
+// mode, the closing step by step, terminals without background colour
+// erase, and the same recordings replayed through xterm.js.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../advert/texts.h"
+#include "../platform/terminal/cp437.h"
+#include "../platform/terminal/renderer.h"
+#include "../platform/terminal/terminal_kind.h"
+#include "emulators.h"
+#include "pty_session.h"
+
+namespace {
+
+constexpr int ANSI_OF_DOS[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+const ColourMode MODES[] = {ColourMode::ANSI_16, ColourMode::PALETTE_256, ColourMode::TRUE_COLOUR};
+
+// The colour an emulator reports for a DOS colour in a mode.
+int shown_colour(int dos_colour, ColourMode mode) {
+    switch (mode) {
+        case ColourMode::ANSI_16: return (dos_colour < 8 ? 0 : 8) + ANSI_OF_DOS[dos_colour & 7];
+        case ColourMode::PALETTE_256: return palette_entry_for(dos_colour);
+        case ColourMode::TRUE_COLOUR: {
+            const Rgb& c = VGA_COLOURS[dos_colour];
+            return 1000 + (c.red << 16 | c.green << 8 | c.blue);
+        }
+    }
+    return -2;
+}
+
+const char* name_of(ColourMode mode) {
+    return mode == ColourMode::ANSI_16 ? "16 colours" : mode == ColourMode::PALETTE_256 ? "256 colours" : "24-bit";
+}
+
+std::vector<std::string> environment_for(ColourMode mode) {
+    if (mode == ColourMode::TRUE_COLOUR) return {"TERM=xterm", "COLORTERM=truecolor", "LANG=C.UTF-8"};
+    if (mode == ColourMode::PALETTE_256) return {"TERM=xterm-256color", "LANG=C.UTF-8"};
+    return {"TERM=xterm", "LANG=C.UTF-8"};
+}
+
+TEST(EmulatorColours, EveryAttributeInEveryModeGivesItsOwnColours) {
+    for (ColourMode mode : MODES) {
+        std::string out = "\x1b[H\x1b[2J";
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            append_move(out, attribute / 16 + 1, attribute % 16 * 2 + 1);
+            append_pen(out, uint8_t(attribute), mode);
+            out += 'X';
+        }
+        ScreenState libvterm = libvterm_screen_of(out, 25, 80);
+        ScreenState xterm;
+        std::string why;
+        ASSERT_TRUE(xterm_screen(out, 25, 80, &xterm, &why)) << why;
+        for (const ScreenState* screen : {&libvterm, &xterm})
+            for (int attribute = 0; attribute < 256; ++attribute) {
+                const ShownCell& cell = screen->cells[size_t(attribute / 16)][size_t(attribute % 16 * 2)];
+                const char* emulator = screen == &libvterm ? "libvterm" : "xterm.js";
+                ASSERT_EQ(cell.glyph, uint32_t('X'));
+                ASSERT_EQ(cell.foreground, shown_colour(attribute & 15, mode))
+                    << emulator << ", " << name_of(mode) << ", attribute " << attribute;
+                ASSERT_EQ(cell.background, shown_colour(attribute >> 4 & 7, mode))
+                    << emulator << ", " << name_of(mode) << ", attribute " << attribute;
+            }
+    }
+}
+
+// Row 21 as it shows to the eye: glyphs whose colour differs from their
+// background (text in the terminal's default colours shows, too).
+struct Visible {
+    std::string text;
+    std::vector<int> colours;  // of the visible glyphs
+};
+
+Visible visible_row(VTermScreen* screen, int row) {
+    Visible visible;
+    for (int column = 0; column < 80; ++column) {
+        VTermScreenCell c;
+        vterm_screen_get_cell(screen, VTermPos{row - 1, column}, &c);
+        bool default_colours = VTERM_COLOR_IS_DEFAULT_FG(&c.fg) && VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
+        bool same = !default_colours && vterm_color_is_equal(&c.fg, &c.bg);
+        uint32_t glyph = c.chars[0] == 0 ? ' ' : c.chars[0];
+        if (glyph == ' ' || same) {
+            visible.text += ' ';
+            continue;
+        }
+        visible.text += char(glyph < 128 ? glyph : '?');
+        if (VTERM_COLOR_IS_DEFAULT_FG(&c.fg)) {
+            visible.colours.push_back(-1);
+        } else if (VTERM_COLOR_IS_INDEXED(&c.fg)) {
+            visible.colours.push_back(c.fg.indexed.idx);
+        } else {
+            visible.colours.push_back(1000 + (c.fg.rgb.red << 16 | c.fg.rgb.green << 8 | c.fg.rgb.blue));
+        }
+    }
+    return visible;
+}
+
+// True when every visible glyph belongs to the line at its own column.
+bool part_of(const Visible& visible, ByteView line) {
+    for (int column = 0; column < 80; ++column) {
+        char c = visible.text[size_t(column)];
+        if (c == ' ') continue;
+        if (column >= line.length || char(line.at(int16_t(column))) != c) return false;
+    }
+    return true;
+}
+
+TEST(TerminalColours, TheClosingShowsOnlyItsLinesInEveryColourMode) {
+    char name[] = "/tmp/twad-escape-XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_EQ(write(fd, "\x1b", 1), 1);
+    close(fd);
+    for (ColourMode mode : MODES) {
+        SessionOptions options;
+        options.environment = environment_for(mode);
+        options.stdin_file = name;
+        PtySession s(TWAD_PATH, options);
+        ASSERT_EQ(s.wait_exit(8000), 0) << name_of(mode);
+        // Byte by byte, so that no state the terminal passed through is missed.
+        VTerm* vt = vterm_new(25, 80);
+        vterm_set_utf8(vt, 1);
+        VTermScreen* screen = vterm_obtain_screen(vt);
+        vterm_screen_reset(screen, 1);
+        const std::vector<int> fade = {shown_colour(8, mode), shown_colour(7, mode), shown_colour(15, mode)};
+        bool seen[3] = {false, false, false};
+        const ByteView lines[3] = {NAME_LINE, PHONE_LINE, CALL_LINE};
+        bool credits_begun = false;
+        for (char byte : s.output()) {
+            vterm_input_write(vt, &byte, 1);
+            Visible row = visible_row(screen, 21);
+            if (row.text == std::string(80, ' ')) continue;
+            if (part_of(row, CREDIT_LINE_1) && !credits_begun) {
+                VTermScreenCell c;
+                vterm_screen_get_cell(screen, VTermPos{0, 0}, &c);
+                credits_begun = c.chars[0] == 'a';
+            }
+            int line = -1;
+            for (int i = 0; i < 3; ++i)
+                if (part_of(row, lines[i])) line = i;
+            ASSERT_GE(line, 0) << name_of(mode) << ": row 21 shows \"" << row.text << "\"";
+            for (int colour : row.colours)
+                ASSERT_NE(std::find(fade.begin(), fade.end(), colour), fade.end())
+                    << name_of(mode) << ": colour " << colour << " on row 21";
+            if (row.text == std::string(reinterpret_cast<const char*>(lines[line].bytes), size_t(lines[line].length)) +
+                                std::string(size_t(80 - lines[line].length), ' ') &&
+                row.colours.front() == shown_colour(15, mode))
+                seen[line] = true;
+        }
+        vterm_free(vt);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(seen[i]) << name_of(mode) << ": line " << i << " in white";
+        // The credits end on black, white, and the rest in the terminal's colours.
+        for (int row = 1; row <= 25; ++row)
+            for (int column = 1; column <= 80; ++column) {
+                ShownCell cell = s.cell(row, column);
+                ASSERT_EQ(cell.background, row <= 2 ? shown_colour(0, mode) : -1) << name_of(mode) << " " << row << "," << column;
+                if (cell.glyph != ' ' && cell.glyph != 0) {
+                    ASSERT_EQ(cell.foreground, shown_colour(15, mode));
+                }
+            }
+        expect_emulators_agree(s.output(), 25, 80, name_of(mode));
+    }
+    unlink(name);
+}
+
+TEST(TerminalColours, InsideGnuScreenEveryCellOfTheTitleIsBlack) {
+    if (access("/usr/bin/screen", X_OK) != 0) GTEST_SKIP() << "GNU screen is not installed";
+    SessionOptions options;
+    options.environment = {"TERM=xterm", "LANG=C.UTF-8", "HOME=/tmp"};
+    options.arguments = {"-q", "-c", "/dev/null", TWAD_PATH};
+    PtySession s("/usr/bin/screen", options);
+    std::string rule;
+    append_utf8(rule, 0x2500);
+    ASSERT_TRUE(s.pump_until([&] { return s.row_text(22).find(rule) == 0; }, 5000));
+    s.pump(300);
+    int not_black = 0;
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            if (s.cell(row, column).background != 0) ++not_black;
+    EXPECT_EQ(not_black, 0) << "cells of the 80 x 25 canvas not on black";
+    expect_emulators_agree(s.output(), 25, 80, "GNU screen");
+    s.send("\x1b");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+}
+
+TEST(TerminalColours, WithoutBackgroundEraseBlankCellsArePainted) {
+    // Types whose entry lacks bce or that the database lacks, and xterm,
+    // which erases in the background colour.
+    struct { const char* term; bool painted; } cases[] = {
+        {"TERM=screen", true}, {"TERM=no-such-terminal", true}, {"TERM=xterm", false}};
+    for (const auto& c : cases) {
+        SessionOptions options;
+        options.environment = {c.term, "LANG=C.UTF-8"};
+        char name[] = "/tmp/twad-empty-XXXXXX";
+        close(mkstemp(name));
+        options.stdin_file = name;
+        PtySession s(TWAD_PATH, options);
+        ASSERT_EQ(s.wait_exit(3000), 0);
+        unlink(name);
+        const std::string& output = s.output();
+        // The blank rows 1 and 2 go out as spaces only when painted.
+        EXPECT_EQ(output.find(std::string(80, ' ')) != std::string::npos, c.painted) << c.term;
+        EXPECT_EQ(output.find("\x1b[2J"), output.rfind("\x1b[2J")) << c.term << ": one clear";
+        ScreenState shown = libvterm_screen_of(output, 25, 80);
+        for (int row = 1; row <= 22; ++row)
+            for (int column = 1; column <= 80; ++column)
+                ASSERT_EQ(shown.cells[size_t(row - 1)][size_t(column - 1)].background, 0)
+                    << c.term << " " << row << "," << column;
+    }
+}
+
+}  // namespace

@@ -231,4 +231,29 @@ TEST(Renderer, AfterTheLastColumnOfANarrowTerminalTheNextCellIsReachedByReturn) 
     EXPECT_EQ(f.out, "\rb");
 }
 
+// A terminal without background colour erase blanks in its own colours,
+// so blanks are painted and a deleted cell's place is written again.
+TEST(Renderer, WithoutBackgroundEraseBlanksArePainted) {
+    TerminalView view;
+    reset_view(view, 25, 80, ColourMode::ANSI_16, GlyphSet::UTF8, false);
+    std::string out;
+    render_rows(view, blank_screen(7), ALL_ROWS, out);
+    EXPECT_EQ(out.rfind("\x1b[0;37;40m\x1b[H\x1b[2J", 0), 0u) << "the clear still wipes the rest of the terminal";
+    size_t spaces = 0;
+    for (char c : out) spaces += c == ' ';
+    EXPECT_EQ(spaces, 25u * 80u) << "every cell of the canvas painted";
+
+    // A marquee step: deleting the first cell leaves column 80 in the
+    // terminal's colours, so it is written even though it stays blank.
+    TextScreen screen = blank_screen(7);
+    put(screen, 21, 1, std::string(78, ' ') + "ab", 15);
+    render_rows(view, screen, 1u << 20, out);
+    put(screen, 21, 1, std::string(77, ' ') + "ab ", 15);
+    screen.cells[20][79] = Cell{' ', 7};
+    out.clear();
+    render_rows(view, screen, 1u << 20, out);
+    EXPECT_NE(out.find("\x1b[P"), std::string::npos) << out;
+    EXPECT_EQ(out.back(), ' ') << "column 80 painted: " << out;
+}
+
 }  // namespace

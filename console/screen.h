@@ -34,6 +34,9 @@ void write_text(TextScreen& screen, ByteView text);
 void line_end(TextScreen& screen);
 void scroll_up(TextScreen& screen);
 
+// The last row that shows a glyph other than a blank; 0 when none does.
+int last_drawn_row(const TextScreen& screen);
+
 inline const Cell& cell_at(const TextScreen& screen, int row, int column) {
     return screen.cells[row - 1][column - 1];
 }

@@ -1,8 +1,11 @@
 // Failure reports, from a sequence of the test's own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <vector>
 
+#include "../console/console_state.h"
 #include "../console/run.h"
 #include "../console/screen.h"
 #include "../platform/sim/sim_platform.h"
@@ -93,6 +96,21 @@ TEST(Report, StartupFailuresWriteOnlyTheirText) {
         EXPECT_FALSE(sim::machine.screen_taken);
         EXPECT_EQ(sim::machine.break_check_changes, 0) << "nothing to put back";
     }
+}
+
+// Before the start-up checks pass, the program's storage may not be there
+// at all (DOS gave too little memory), so the start-up failure path must
+// neither read nor write it: poisoned, it changes nothing and stays as it was.
+TEST(Report, AStartupFailureUsesNoneOfTheProgramsStorage) {
+    sequence = [] { FAIL() << "the sequence must not start"; };
+    std::vector<unsigned char> before(sizeof console, 0xA5);
+    sim::run(sequence, [&](sim::Machine& m) {
+        m.startup_failure = 0x9802;
+        std::memcpy(&console, before.data(), sizeof console);
+    });
+    EXPECT_EQ(sim::machine.report, "\r\nOut of memory\r\n");
+    EXPECT_EQ(std::memcmp(&console, before.data(), sizeof console), 0) << "the console state was written";
+    EXPECT_FALSE(sim::machine.screen_taken);
 }
 
 TEST(Report, TheRedirectionFlagsFollowTheDeviceBits) {

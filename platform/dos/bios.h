@@ -54,7 +54,7 @@ inline uint16_t keyboard_stuff_key(uint16_t scan_and_character) {
 
 inline uint8_t peek_byte(uint16_t segment, uint16_t offset) {
     uint8_t value;
-    asm volatile("push %%es\n\tmov %w1, %%es\n\tmovb %%es:(%w2), %0\n\tpop %%es"
+    asm volatile("pushw %%es\n\tmov %w1, %%es\n\tmovb %%es:(%w2), %0\n\tpopw %%es"
                  : "=q"(value)
                  : "r"(segment), "b"(offset));
     return value;
@@ -67,7 +67,7 @@ inline uint16_t peek_word(uint16_t segment, uint16_t offset) {
 // Copies words from the program's segment to another one.
 inline void copy_words_out(uint16_t segment, uint16_t offset, const void* from, uint16_t words) {
     uint32_t to = offset, source = uint32_t(reinterpret_cast<uintptr_t>(from)), count = words;
-    asm volatile("push %%es\n\tmov %w3, %%es\n\trep movsw\n\tpop %%es"
+    asm volatile("pushw %%es\n\tmov %w3, %%es\n\trep movsw\n\tpopw %%es"
                  : "+D"(to), "+S"(source), "+c"(count)
                  : "r"(segment)
                  : "memory");
@@ -75,7 +75,7 @@ inline void copy_words_out(uint16_t segment, uint16_t offset, const void* from, 
 
 inline void copy_words_in(void* to, uint16_t segment, uint16_t offset, uint16_t words) {
     uint32_t target = uint32_t(reinterpret_cast<uintptr_t>(to)), source = offset, count = words;
-    asm volatile("push %%ds\n\tmov %w3, %%ds\n\trep movsw\n\tpop %%ds"
+    asm volatile("pushw %%ds\n\tmov %w3, %%ds\n\trep movsw\n\tpopw %%ds"
                  : "+D"(target), "+S"(source), "+c"(count)
                  : "r"(segment)
                  : "memory");

@@ -22,6 +22,18 @@ void set_cursor(CursorPlace place) {
     video_call(0x0200, uint16_t(page << 8), 0, uint16_t((place.row - 1) << 8 | (place.column - 1)));
 }
 
+// The screen is taken in 80-column, 25-row text; another mode (40 columns,
+// 43 or 50 rows, graphics) is set to mode 3, or 7 on a monochrome adapter.
+void set_text_mode_if_needed() {
+    uint8_t mode = peek_byte(BIOS_DATA, 0x49);
+    uint8_t last_row = peek_byte(BIOS_DATA, 0x84);  // 0 where the BIOS keeps no count
+    bool text = mode == 2 || mode == 3 || mode == 7;
+    if (text && peek_word(BIOS_DATA, 0x4A) == SCREEN_COLUMNS && (last_row == 0 || last_row == SCREEN_ROWS - 1)) return;
+    bool monochrome = mode == 7 || (peek_byte(BIOS_DATA, 0x10) & 0x30) == 0x30;
+    video_call(monochrome ? 0x0007 : 0x0003);
+}
+
+
 }  // namespace
 
 uint16_t platform_start() {
@@ -39,6 +51,7 @@ uint16_t platform_start() {
 }
 
 void platform_take_screen() {
+    set_text_mode_if_needed();
     Registers mode = video_call(0x0F00);
     page = uint8_t(mode.bx >> 8);
     video_segment = uint8_t(mode.ax) == 7 ? 0xB000 : 0xB800;
@@ -54,9 +67,17 @@ void platform_show(const TextScreen& screen, uint32_t changed_rows) {
                            SCREEN_COLUMNS);
 }
 
-void platform_release_screen(const TextScreen&, const CursorPlace* cursor) {
+void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor) {
     video_call(0x0100, 0, shape_at_start);
-    if (cursor != nullptr) set_cursor(*cursor);
+    if (cursor == nullptr) return;
+    // DOS writes its output with the attribute a cell already has, and the
+    // cursor takes the cell's colour: the blank rows below the picture get
+    // light grey on black (a BIOS scroll that blanks them), so that the
+    // prompt and the cursor show.
+    int first_blank = last_drawn_row(screen);  // 0-based
+    if (first_blank < SCREEN_ROWS)
+        video_call(0x0600, 0x0700, uint16_t(first_blank << 8), uint16_t((SCREEN_ROWS - 1) << 8 | (SCREEN_COLUMNS - 1)));
+    set_cursor(*cursor);
 }
 
 bool platform_enhanced_keyboard() { return (peek_byte(BIOS_DATA, 0x96) & 0x10) != 0; }

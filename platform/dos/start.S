@@ -8,7 +8,6 @@ _start:
         movzwl  %sp, %esp               # compiled code addresses the stack through ESP
         xorl    %ebp, %ebp
         cld
-        fninit
         movw    0x0002, %ax             # PSP: first segment past the program's memory
         movw    %cs, %bx
         subw    %bx, %ax                # paragraphs DOS gave the program

@@ -70,14 +70,6 @@ void repaint(const TextScreen& screen) {
     render_rows(*shown, screen, ALL_ROWS, out);
 }
 
-// The last row that shows anything; 0 when none does.
-int last_drawn_row(const TextScreen& screen) {
-    for (int row = SCREEN_ROWS; row >= 1; --row)
-        for (int column = 1; column <= SCREEN_COLUMNS; ++column)
-            if (cell_at(screen, row, column).glyph != ' ') return row;
-    return 0;
-}
-
 // Brings the terminal up to the screen: the rows changed since, or all of
 // it after a resize or a resume.
 void present() {

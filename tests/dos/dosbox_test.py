@@ -19,6 +19,7 @@ PROGRAMS = {
     "KEYLATER.COM": "tests/dos/KEYLATER.COM",
     "DUMP.COM": "tests/dos/DUMP.COM",
     "SQUEEZE.COM": "tests/dos/SQUEEZE.COM",
+    "SETMODE.COM": "tests/dos/SETMODE.COM",
 }
 ESCAPE, UP, CTRL_BREAK, LETTER_A = "011B", "4800", "0000", "1E61"
 failures = []
@@ -58,11 +59,12 @@ def read(folder, name):
 
 class Screen:
     def __init__(self, dump):
-        self.ok = len(dump) == 4004
-        dump = dump if self.ok else bytes(4004)
+        self.ok = len(dump) == 4007
+        dump = dump if self.ok else bytes(4007)
         self.cells = dump[:4000]
         self.cursor = (dump[4000] + 1, dump[4001] + 1)
         self.shape = (dump[4002], dump[4003])
+        self.mode, self.columns, self.rows = dump[4004], dump[4005], dump[4006] + 1
 
     def text(self, row):
         return bytes(self.cells[((row - 1) * 80 + c) * 2] for c in range(80))
@@ -177,6 +179,32 @@ def case_failure_report():
           is not None, f"row 2: {line!r}")
     check(screen.text(3) == b" " * 80, "no empty line before the prompt")
     check(screen.text(4).rstrip() == b"Hit any key to return to system", f"row 4: {screen.text(4)!r}")
+
+
+def case_prompt_readable_afterwards():
+    # What DOS writes after the run takes the cells' attributes: the echo and
+    # the cell under the cursor must not be black on black.
+    folder = run_dos(["KEYSTUFF " + ESCAPE, "TWAD", "echo HELLO THERE", "DUMP"])
+    screen = screen_of(folder)
+    rows = [row for row in range(1, 26) if screen.text(row).startswith(b"HELLO THERE")]
+    check(len(rows) == 1, "the echo is not on the screen")
+    for row in rows:
+        attributes = screen.attributes(row)[:11]
+        check(all((a & 15) != (a >> 4 & 7) for a in attributes), f"the echo is invisible: {attributes}")
+    row, column = screen.cursor
+    under = screen.attributes(row)[column - 1]
+    check((under & 15) != (under >> 4 & 7), f"the cursor's cell is {under:02X}")
+    check(screen.text(1).startswith(b"artwork & coding by"), "the credits are gone")
+    check(all(a == 15 for a in screen.attributes(1)[:39]), "the credits changed colour")
+
+
+def case_other_text_modes():
+    for mode in ("40", "50"):
+        folder = run_dos([f"SETMODE {mode}", "KEYSTUFF " + ESCAPE, "TWAD", "DUMP"])
+        screen = screen_of(folder)
+        check((screen.mode, screen.columns, screen.rows) == (3, 80, 25),
+              f"from SETMODE {mode}: mode {screen.mode}, {screen.columns} x {screen.rows}")
+        check_credits(screen)
 
 
 def case_size():

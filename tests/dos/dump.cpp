@@ -1,11 +1,11 @@
 // DUMP: writes SCREEN.BIN: the 4,000 bytes of the text page on show, then
-// the BIOS cursor row and column (0-based) and the cursor shape's start
-// and end lines.
+// the BIOS cursor row and column (0-based), the cursor shape's start and
+// end lines, and the BIOS video mode, columns and last row number.
 #include "../../platform/dos/bios.h"
 
 namespace {
 
-uint8_t contents[4004];
+uint8_t contents[4007];
 
 }  // namespace
 
@@ -19,6 +19,9 @@ extern "C" [[noreturn]] void dos_entry() {
     contents[4001] = uint8_t(cursor.dx);
     contents[4002] = uint8_t(cursor.cx >> 8);
     contents[4003] = uint8_t(cursor.cx);
+    contents[4004] = peek_byte(0x40, 0x49);
+    contents[4005] = peek_byte(0x40, 0x4A);
+    contents[4006] = peek_byte(0x40, 0x84);
     static const char name[] = "SCREEN.BIN";
     Registers file = dos_call(0x3C00, 0, 0, uint16_t(reinterpret_cast<uintptr_t>(name)));
     if (file.carry) dos_exit(1);

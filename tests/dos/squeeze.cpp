@@ -1,5 +1,7 @@
 // SQUEEZE: runs TWAD.COM in a memory block smaller than TWAD.COM needs, by
-// holding all but 16 KiB of the free memory while DOS loads it.
+// holding all but 16 KiB of the free memory while DOS loads it. The 16 KiB
+// are filled with non-zero bytes first, so that a program that reads
+// storage it never set finds no zeros there.
 #include "../../platform/dos/bios.h"
 
 namespace {
@@ -20,6 +22,20 @@ ExecBlock exec_block;
 
 uint16_t address_of(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
 
+// Fills the free block DOS will load the program into, then frees it.
+void fill_what_is_left() {
+    Registers largest = dos_call(0x4800, 0xFFFF);
+    Registers block = dos_call(0x4800, largest.bx);
+    if (block.carry) dos_exit(4);
+    uint32_t di = 0, count = uint32_t(largest.bx) * 16;
+    asm volatile("pushw %%es\n\tmov %w2, %%es\n\trep stosb\n\tpopw %%es"
+                 : "+D"(di), "+c"(count)
+                 : "r"(block.ax), "a"(0xA5)
+                 : "memory");
+    uint16_t free_block = 0x4900;
+    asm volatile("pushw %%es\n\tmov %w1, %%es\n\tint $0x21\n\tpopw %%es" : "+a"(free_block) : "r"(block.ax) : "cc", "memory");
+}
+
 [[noreturn]] void squeeze() {
     uint16_t segment = code_segment();
     if (dos_call(0x4A00, KEPT).carry) dos_exit(2);  // ES is this program's PSP
@@ -27,14 +43,15 @@ uint16_t address_of(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>
     uint16_t holder_size = uint16_t(largest.bx - LEFT_FOR_TWAD);
     Registers holder = dos_call(0x4800, holder_size);
     if (holder.carry) dos_exit(3);
+    fill_what_is_left();
     exec_block = ExecBlock{0, address_of(TAIL), segment, 0x5C, segment, 0x6C, segment};
     uint16_t ax = 0x4B00, bx = address_of(&exec_block), dx = address_of(PROGRAM);
-    asm volatile("push %%bp\n\tpush %%ds\n\tpush %%es\n\tint $0x21\n\tpop %%es\n\tpop %%ds\n\tpop %%bp"
+    asm volatile("push %%bp\n\tpushw %%ds\n\tpushw %%es\n\tint $0x21\n\tpopw %%es\n\tpopw %%ds\n\tpop %%bp"
                  : "+a"(ax), "+b"(bx), "+d"(dx)
                  :
                  : "cx", "si", "di", "cc", "memory");
     uint16_t free_block = 0x4900;
-    asm volatile("push %%es\n\tmov %w1, %%es\n\tint $0x21\n\tpop %%es"
+    asm volatile("pushw %%es\n\tmov %w1, %%es\n\tint $0x21\n\tpopw %%es"
                  : "+a"(free_block)
                  : "r"(holder.ax)
                  : "cc", "memory");

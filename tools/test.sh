@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 . tools/packages.sh
 need_packages cmake g++ make libncurses-dev libgtest-dev libvterm-dev binutils dosbox python3 clang \
   libclang-rt-14-dev nodejs npm screen
-# xterm.js, the second terminal emulator the end-to-end runs are replayed in.
+# xterm.js, the second terminal emulator the end-to-end runs are replayed in,
+# and DOSBox-X as WebAssembly, for TWAD.COM on a 386 without a coprocessor.
 npm install --no-audit --no-fund --prefix tests/xterm > /dev/null
+npm install --no-audit --no-fund --prefix tests/dos/dosbox_x > /dev/null
 
 # default: the terminal program and its tests; asan: every test again under
 # AddressSanitizer and UndefinedBehaviorSanitizer; fuzz: the fuzz targets,

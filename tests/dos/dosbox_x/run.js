@@ -1,0 +1,65 @@
+// Runs TWAD.COM in DOSBox-X (the WebAssembly build of the npm package
+// "emulators") on a 386, with or without a coprocessor, and checks what
+// the screen dumps show: the marquee moved, and Escape led to the credits
+// and the end of the program.
+//
+// usage: node run.js BUILD_DIR fpu|nofpu
+'use strict';
+const fs = require('fs');
+const path = require('path');
+require('emulators');  // sets globalThis.emulators
+const emulators = globalThis.emulators;
+
+const [build, fpu] = [process.argv[2], process.argv[3] === 'fpu'];
+emulators.pathPrefix = path.join(__dirname, 'node_modules/emulators/dist/');
+const LETTER_A = '1E61', ESCAPE = '011B';
+
+const config = [
+  '[cpu]', 'cputype=386', `fpu=${fpu}`, 'cycles=max',
+  '[autoexec]', '@echo off', 'mount c . > NUL', 'c:',
+  // Two letters, then Escape: the marquee draws frames 1 and 2 first.
+  `KEYSTUFF ${LETTER_A} ${LETTER_A} ${ESCAPE}`, 'TWADMQ', 'DUMP', 'copy SCREEN.BIN MARQUEE.BIN',
+  `KEYSTUFF ${LETTER_A} ${LETTER_A} ${ESCAPE}`, 'TWAD', 'DUMP', 'echo done> DONE.TXT', '',
+].join('\n');
+
+const files = [{ path: '.jsdos/dosbox.conf', contents: new TextEncoder().encode(config) }];
+for (const [name, at] of [['TWAD.COM', 'platform/dos/TWAD.COM'], ['TWADMQ.COM', 'tests/dos/TWADMQ.COM'],
+  ['KEYSTUFF.COM', 'tests/dos/KEYSTUFF.COM'], ['DUMP.COM', 'tests/dos/DUMP.COM']]) {
+  files.push({ path: name, contents: new Uint8Array(fs.readFileSync(path.join(build, at))) });
+}
+
+const row = (dump, r) => Buffer.from(dump.subarray((r - 1) * 160, r * 160).filter((_, i) => i % 2 === 0)).toString('latin1');
+const attributes = (dump, r) => Array.from(dump.subarray((r - 1) * 160, r * 160).filter((_, i) => i % 2 === 1));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+(async () => {
+  const ci = await emulators.dosboxXNode(files);
+  // TWAD_DEBUG=1 shows what the DOS console writes.
+  if (process.env.TWAD_DEBUG) ci.events().onStdout((s) => process.stderr.write(s));
+  const failures = [];
+  let done = false;
+  for (let waited = 0; waited < 90000 && !done; waited += 500) {
+    await sleep(500);
+    const tree = await ci.fsTree();
+    done = tree.nodes.some((node) => node.name === 'DONE.TXT');
+  }
+  if (!done) {
+    failures.push('the programs did not end within 90 s');
+  } else {
+    const marquee = await ci.fsReadFile('MARQUEE.BIN');
+    const end = await ci.fsReadFile('SCREEN.BIN');
+    if (row(marquee, 21) !== ' '.repeat(79) + 'T') failures.push(`row 21 after two frames: "${row(marquee, 21)}"`);
+    if (!row(end, 1).startsWith('artwork & coding by')) failures.push(`row 1 at the end: "${row(end, 1)}"`);
+    if (!row(end, 2).startsWith('Copyright')) failures.push(`row 2 at the end: "${row(end, 2)}"`);
+    if (!attributes(end, 1).slice(0, 39).every((a) => a === 15)) failures.push('the credits are not white');
+    if (end[4000] !== 3 || end[4001] !== 0) failures.push(`cursor at ${end[4000] + 1},${end[4001] + 1}, not 4,1`);
+  }
+  await ci.exit().catch(() => {});
+  const what = `DOSBox-X, 386 ${fpu ? 'with' : 'without'} a coprocessor`;
+  if (failures.length > 0) {
+    console.log(`${what}:\n  ` + failures.join('\n  '));
+    process.exit(1);
+  }
+  console.log(`${what}: the marquee moved, Escape led to the credits, the program ended`);
+  process.exit(0);
+})();

@@ -70,4 +70,23 @@ TEST(ExitPaths, AOneByOneTerminal) {
     expect_terminal_as_before(s);
 }
 
+// --help and --version answer on standard output and end at once; any other
+// option is an error. None of them touches the terminal.
+TEST(ExitPaths, OptionsAnswerWithoutTouchingTheTerminal) {
+    struct { const char* option; int status; const char* output; } cases[] = {
+        {"--help", 0, "Usage: twad [--help] [--version]\r\n"},
+        {"--version", 0, "twad " TWAD_VERSION "\r\n"},
+        {"-x", 2, "twad: unknown option '-x'; try 'twad --help'\r\n"},
+    };
+    for (const auto& c : cases) {
+        SessionOptions options;
+        options.arguments = {c.option};
+        PtySession s(TWAD_PATH, options);
+        EXPECT_EQ(s.wait_exit(3000), c.status) << c.option;
+        EXPECT_EQ(s.output().rfind(c.output, 0), 0u) << c.option << ": " << s.output();
+        EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << c.option << ": no escape sequence";
+        EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start())) << c.option;
+    }
+}
+
 }  // namespace

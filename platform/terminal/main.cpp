@@ -1,4 +1,33 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "../../advert/advert.h"
 #include "../../console/run.h"
+#include "options.h"
 
-int main() { start_run(run_advert); }
+namespace {
+
+// Writes the answer to standard output and ends, without touching the
+// terminal; a write that fails is reported as a failure.
+[[noreturn]] void answer(const char* text) {
+    if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fputs("twad: cannot write to standard output\n", stderr);
+        std::exit(1);
+    }
+    std::exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* bad = nullptr;
+    switch (request_of(argc, argv, &bad)) {
+        case Request::HELP: answer(USAGE);
+        case Request::VERSION: answer("twad " TWAD_VERSION "\n");
+        case Request::BAD_OPTION:
+            std::fprintf(stderr, "twad: unknown option '%s'; try 'twad --help'\n", bad);
+            return 2;
+        case Request::RUN: break;
+    }
+    start_run(run_advert);
+}

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "proc_status.h"
 #include "pty_spawn.h"
 
 using Clock = std::chrono::steady_clock;
@@ -41,14 +42,6 @@ namespace {
         }
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
     }
-}
-
-long voluntary_switches(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(line.c_str() + 24);
-    return -1;
 }
 
 double seconds_of(const rusage& usage) {
@@ -92,7 +85,7 @@ int main(int argc, char** argv) {
         auto now = Clock::now();
         double elapsed = std::chrono::duration<double>(now - start).count();
         if (paste_at == Clock::time_point{} && elapsed >= seconds) {
-            switches_at_end = voluntary_switches(child);
+            switches_at_end = status_field(child, "voluntary_ctxt_switches:");
             std::string paste(200, 'p');
             if (write(master, paste.data(), paste.size()) != ssize_t(paste.size())) break;
             paste_at = now;
@@ -123,7 +116,7 @@ int main(int argc, char** argv) {
         if (now - first_output < std::chrono::milliseconds(500)) continue;
         if (marquee_start == Clock::time_point{}) {
             marquee_start = now;
-            switches_at_start = voluntary_switches(child);
+            switches_at_start = status_field(child, "voluntary_ctxt_switches:");
         }
         marquee_bytes += size_t(n);
         frames.push_back(now);

@@ -13,21 +13,10 @@
 #include <fstream>
 #include <string>
 
+#include "proc_status.h"
 #include "pty_spawn.h"
 
 using Clock = std::chrono::steady_clock;
-
-namespace {
-
-long resident_kib(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 600.0;
@@ -47,7 +36,7 @@ int main(int argc, char** argv) {
         if (elapsed >= next_report) {
             double window = std::chrono::duration<double>(Clock::now() - window_start).count();
             std::printf("%8.0f %12.2f %12ld %14ld\n", elapsed, window > 0 ? window_frames / window : 0.0,
-                        resident_kib(child), storage);
+                        status_field(child, "VmRSS:"), storage);
             std::fflush(stdout);
             window_start = Clock::now();
             window_frames = 0;

@@ -1,4 +1,4 @@
-// twad with a probe: every few thousand clock readings it writes the string
+// twad with a probe: every fifty clock readings (a few seconds) it writes the string
 // storage in use, as a decimal line, to file descriptor 3 when that is open.
 #include <unistd.h>
 
@@ -6,13 +6,14 @@
 
 #include "../advert/advert.h"
 #include "../console/byte_string.h"
+#include "../console/platform.h"
 #include "../console/run.h"
 
 extern "C" DosTime __real__Z20platform_time_of_dayv();
 
 extern "C" DosTime __wrap__Z20platform_time_of_dayv() {
     static long readings;
-    if (++readings % 2000 == 0) {
+    if (++readings % 50 == 0) {
         char line[32];
         int length = std::snprintf(line, sizeof line, "%ld\n", long(string_space_used()));
         ssize_t ignored = write(3, line, size_t(length));

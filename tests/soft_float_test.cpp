@@ -10,29 +10,19 @@
 
 namespace {
 
-uint32_t bits(float x) {
-    uint32_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
+// The same bits seen as another type of the same size.
+template <class To, class From>
+To as(From x) {
+    static_assert(sizeof(To) == sizeof(From), "same size");
+    To to;
+    std::memcpy(&to, &x, sizeof to);
+    return to;
 }
 
-uint64_t bits(double x) {
-    uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-float single(uint32_t b) {
-    float x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
-
-double double_of(uint64_t b) {
-    double x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
+uint32_t bits(float x) { return as<uint32_t>(x); }
+uint64_t bits(double x) { return as<uint64_t>(x); }
+float single(uint32_t b) { return as<float>(b); }
+double double_of(uint64_t b) { return as<double>(b); }
 
 // Equal bit patterns, or both NaN (whose payloads are the hardware's own).
 ::testing::AssertionResult same_single(float expected, uint32_t got) {

@@ -4,29 +4,19 @@
 
 namespace {
 
-uint32_t bits(float x) {
-    uint32_t b;
-    __builtin_memcpy(&b, &x, sizeof b);
-    return b;
+// The same bits seen as another type of the same size.
+template <class To, class From>
+To as(From x) {
+    static_assert(sizeof(To) == sizeof(From), "same size");
+    To to;
+    __builtin_memcpy(&to, &x, sizeof to);
+    return to;
 }
 
-uint64_t bits(double x) {
-    uint64_t b;
-    __builtin_memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-float single(uint32_t b) {
-    float x;
-    __builtin_memcpy(&x, &b, sizeof x);
-    return x;
-}
-
-double double_of(uint64_t b) {
-    double x;
-    __builtin_memcpy(&x, &b, sizeof x);
-    return x;
-}
+uint32_t bits(float x) { return as<uint32_t>(x); }
+uint64_t bits(double x) { return as<uint64_t>(x); }
+float single(uint32_t b) { return as<float>(b); }
+double double_of(uint64_t b) { return as<double>(b); }
 
 // What the comparison routines give when a NaN is involved: the answer
 // that makes the compiler's test come out false.

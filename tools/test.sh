@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 
 . tools/packages.sh
 need_packages cmake g++ make libncurses-dev libgtest-dev libvterm-dev binutils dosbox python3 clang \
-  libclang-rt-14-dev nodejs npm screen man-db dpkg-dev file
+  libclang-rt-14-dev nodejs screen man-db dpkg-dev file
+# Some Node.js builds bring npm with them, and Debian's npm would conflict.
+command -v npm > /dev/null || need_packages npm
 # xterm.js, the second terminal emulator the end-to-end runs are replayed in,
 # and DOSBox-X as WebAssembly, for TWAD.COM on a 386 without a coprocessor.
 npm install --no-audit --no-fund --prefix tests/xterm > /dev/null

@@ -173,9 +173,11 @@ size_t marquee_position(const std::string& row) {
 TEST(EndToEnd, AFloodHoldsEscapeBackByNoMoreThanTheKeyboardBuffer) {
     PtySession s(TWAD_PATH);
     ASSERT_TRUE(s.pump_until([&] { return title_drawn(s); }, 3000));
+    long resident_before = s.program_status_field("VmRSS:");
     for (int piece = 0; piece < 10; ++piece) {
         ASSERT_TRUE(s.send_and_wait_read(std::string(500, 'f'), 5000)) << "the flood is read as it comes";
     }
+    EXPECT_LT(s.program_status_field("VmRSS:") - resident_before, 64) << "KiB: the flood is dropped, not stored";
     // Two more frames: two keys taken, so the buffer has room again.
     for (int frame = 0; frame < 2; ++frame) {
         std::string before = s.row_text(21);

@@ -141,6 +141,14 @@ std::string PtySession::unread_input() {
     return n > 0 ? std::string(buffer, size_t(n)) : std::string();
 }
 
+long PtySession::program_status_field(const std::string& field) const {
+    std::ifstream status("/proc/" + std::to_string(child_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
+    return -1;
+}
+
 long PtySession::program_reads() const {
     std::ifstream io("/proc/" + std::to_string(child_) + "/io");
     std::string name;

@@ -56,6 +56,8 @@ public:
     std::string unread_input();
     // Bytes the program has read so far, as the kernel counts them.
     long program_reads() const;
+    // A number from the program's /proc status, such as "VmRSS:" (KiB).
+    long program_status_field(const std::string& field) const;
     // Sends the bytes and pumps until the program has read them (a byte
     // written to the terminal reaches its reader some time later, so the
     // reader's own count is the one to trust); false if it did not within

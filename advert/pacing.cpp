@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double SECONDS_PER_DAY = 86400.0;
-
 float frame_start;  // the first reading of the wait in progress
 
 }  // namespace

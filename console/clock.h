@@ -5,6 +5,7 @@
 #include "platform.h"
 
 constexpr int32_t HUNDREDTHS_PER_DAY = 8640000;
+constexpr double SECONDS_PER_DAY = 86400.0;
 
 float time_of_day();
 float seconds_since_midnight(DosTime time);

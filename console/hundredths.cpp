@@ -12,8 +12,6 @@ DosTime dos_time_of(int32_t hundredths) {
 
 namespace {
 
-constexpr double SECONDS_PER_DAY = 86400.0;
-
 double reading_of(int32_t hundredths) {
     if (hundredths >= HUNDREDTHS_PER_DAY) return SECONDS_PER_DAY + seconds_of_hundredths(hundredths - HUNDREDTHS_PER_DAY);
     return seconds_of_hundredths(hundredths);

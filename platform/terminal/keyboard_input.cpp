@@ -88,7 +88,7 @@ bool take_buffered_key(KeyEntry* entry) {
     if (reading == Reading::NOT_YET) reading = Reading::ON;
     read_arrivals();
     if (!take_entry(buffer, entry)) return false;
-    if (entry->character == 27) reading = Reading::OVER;
+    if (entry->character == ESC) reading = Reading::OVER;
     return true;
 }
 

@@ -78,12 +78,16 @@ void present() {
     } else if (drawn != nullptr && rows_to_show != 0) {
         render_rows(*shown, *drawn, rows_to_show, out);
     }
-    if (drawn != nullptr) {
-        int below = last_drawn_row(*drawn) + 1;
-        set_place_to_stop(below < shown->rows ? below : shown->rows);
-    }
     rows_to_show = 0;
-    if (!out.empty()) flush_output();
+    if (out.empty()) return;
+    if (drawn != nullptr) {
+        // What was drawn may have moved the picture's last row.
+        int below = last_drawn_row(*drawn) + 1;
+        std::string move;
+        append_move(move, below < shown->rows ? below : shown->rows, 1);
+        set_move_on_stop(move);
+    }
+    flush_output();
 }
 
 // At the end the terminal gets its own colours back wherever nothing is

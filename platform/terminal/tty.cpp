@@ -22,7 +22,7 @@ termios saved_settings;
 volatile sig_atomic_t raw_mode;      // the terminal is in raw mode now
 volatile sig_atomic_t screen_taken;  // the cursor mark is hidden
 volatile sig_atomic_t repaint_wanted;
-// ESC [ row ; 1 H, ready for a signal handler to write.
+// The move to below the picture, ready for a signal handler to write.
 char move_to_stop[16];
 volatile sig_atomic_t move_to_stop_length;
 
@@ -119,21 +119,11 @@ void leave_raw_mode() {
 
 void set_screen_taken(bool taken) { screen_taken = taken; }
 
-void set_place_to_stop(int row) {
-    char sequence[16];
-    int length = 0;
-    sequence[length++] = '\x1b';
-    sequence[length++] = '[';
-    char digits[8];
-    int count = 0;
-    for (int value = row > 0 ? row : 1; value > 0 && count < 7; value /= 10) digits[count++] = char('0' + value % 10);
-    while (count > 0) sequence[length++] = digits[--count];
-    sequence[length++] = ';';
-    sequence[length++] = '1';
-    sequence[length++] = 'H';
+void set_move_on_stop(const std::string& move) {
+    if (move.size() > sizeof move_to_stop) return;
     move_to_stop_length = 0;  // a handler that comes now writes no move
-    for (int i = 0; i < length; ++i) move_to_stop[i] = sequence[i];
-    move_to_stop_length = length;
+    move.copy(move_to_stop, move.size());
+    move_to_stop_length = sig_atomic_t(move.size());
 }
 
 // Safe in a signal handler.

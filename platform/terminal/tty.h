@@ -2,6 +2,7 @@
 // was on every way out, signals from outside included.
 #pragma once
 #include <cstddef>
+#include <string>
 
 // The terminal the screen goes to: standard output when that is one,
 // otherwise /dev/tty; -1 when there is none.
@@ -23,9 +24,9 @@ extern const char SHOW_TERMINAL_AGAIN[];
 // back shows it again, resets the colours and restores the settings, once.
 void set_screen_taken(bool taken);
 void give_terminal_back();
-// Where the cursor goes when a signal takes the terminal from the program:
-// the row below the picture, so that the shell's line does not land on it.
-void set_place_to_stop(int row);
+// The move a signal handler writes before it gives the terminal back: to
+// below the picture, so that the shell's line does not land on it.
+void set_move_on_stop(const std::string& move);
 
 // Ending signals give the terminal back and then end the program as the
 // signal does; a stop gives it back, a continue takes it again. After a

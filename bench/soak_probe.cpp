@@ -9,9 +9,9 @@
 #include "../console/platform.h"
 #include "../console/run.h"
 
-extern "C" DosTime __real__Z20platform_time_of_dayv();
+extern "C" DosTime __real_platform_time_of_day();
 
-extern "C" DosTime __wrap__Z20platform_time_of_dayv() {
+extern "C" DosTime __wrap_platform_time_of_day() {
     static long readings;
     if (++readings % 50 == 0) {
         char line[32];
@@ -19,7 +19,7 @@ extern "C" DosTime __wrap__Z20platform_time_of_dayv() {
         ssize_t ignored = write(3, line, size_t(length));
         (void)ignored;
     }
-    return __real__Z20platform_time_of_dayv();
+    return __real_platform_time_of_day();
 }
 
 int main() { start_run(run_advert); }

@@ -1,5 +1,7 @@
 #include "clock.h"
 
+#include "console_state.h"
+
 float seconds_of_hundredths(int32_t hundredths) {
     // Both operands are exact singles, so one correctly rounded division
     // gives the single nearest to the true quotient. The store rounds it to
@@ -13,6 +15,12 @@ float seconds_since_midnight(DosTime time) {
         ((int32_t(time.hours) * 60 + time.minutes) * 60 + time.seconds) * 100 + time.hundredths);
 }
 
-float time_of_day() { return seconds_since_midnight(platform_time_of_day()); }
+float time_of_day() {
+    show_changes();
+    return seconds_since_midnight(platform_time_of_day());
+}
 
-void idle_until(double seconds) { platform_idle(seconds); }
+void idle_until(double seconds) {
+    show_changes();
+    platform_idle(first_hundredth_reaching(seconds));
+}

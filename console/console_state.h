@@ -17,3 +17,8 @@ struct ConsoleState {
 };
 
 extern ConsoleState console;
+
+// Shows what was drawn since the last show, in one platform_show: called
+// where the sequence next looks at the world (a clock reading, the idle, a
+// key check, a failure report, the end).
+void show_changes();

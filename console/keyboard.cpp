@@ -21,6 +21,7 @@ ByteString key_without_character(uint8_t scan) {
 }  // namespace
 
 ByteString poll_key() {
+    show_changes();
     if (console.stdin_redirected) {
         int byte = platform_read_input_byte();
         if (byte < 0) end_run();

@@ -4,8 +4,7 @@
 #include <stdint.h>
 
 #include "byte_string.h"
-
-constexpr uint8_t KEY_ESCAPE = 27;
+#include "platform.h"  // KEY_ESCAPE
 
 ByteString poll_key();
 // The key entries that come out of poll_key as two bytes.

@@ -1,25 +1,53 @@
 // The platform seam: the few services the console asks of the machine.
 // Exactly one backend provides these functions in each build (the
 // terminal, DOS, or the simulated platform of the tests); it is chosen at
-// link time.
+// link time. A backend needs nothing but this header: the console passes
+// everything a service needs in its arguments and is never called back.
 #pragma once
 #include <stdint.h>
 
-struct TextScreen;
+#include "text_screen.h"
 
 struct KeyEntry {      // one entry of the PC keyboard buffer
     uint8_t character; // 0 for a key without a character
     uint8_t scan;
 };
 
+// The keys the backends and the console name.
+constexpr uint8_t KEY_ESCAPE = 27;       // Escape's character
+constexpr uint8_t SCAN_ESCAPE = 0x01;    // Escape's scan code
+constexpr uint8_t SCAN_ENTER = 0x1C;     // Enter's scan code
+constexpr KeyEntry ESCAPE_ENTRY{KEY_ESCAPE, SCAN_ESCAPE};
+
 struct DosTime {
     uint8_t hours, minutes, seconds, hundredths;
 };
+
+constexpr int32_t HUNDREDTHS_PER_DAY = 8640000;
+
+// What platform_start reports when the machine cannot run the program.
+constexpr uint16_t REQUIRES_DOS_2_10 = 0x9800;
+constexpr uint16_t OUT_OF_MEMORY = 0x9802;
+
+// The reading DOS gives for whole hundredths since midnight, wrapped at the
+// day's end: for backends that count hundredths.
+inline DosTime dos_time_of(int32_t hundredths) {
+    hundredths %= HUNDREDTHS_PER_DAY;
+    DosTime time;
+    time.hundredths = static_cast<uint8_t>(hundredths % 100);
+    time.seconds = static_cast<uint8_t>(hundredths / 100 % 60);
+    time.minutes = static_cast<uint8_t>(hundredths / 6000 % 60);
+    time.hours = static_cast<uint8_t>(hundredths / 360000);
+    return time;
+}
 
 struct CursorPlace {  // a position the terminal's cursor mark can take
     int16_t row;      // 1..25
     int16_t column;   // 1..80
 };
+
+// Plain names, so that a test or a probe can wrap one at link time.
+extern "C" {
 
 // Start-up checks of the machine: 0 when the program can run, otherwise the
 // start-up failure code to report. May end the program silently where the
@@ -27,10 +55,13 @@ struct CursorPlace {  // a position the terminal's cursor mark can take
 uint16_t platform_start();
 
 // Screen. The first console operation takes the screen over (and hides the
-// cursor mark); show makes the rows flagged in changed_rows (bit r-1 for
-// row r) visible as the model holds them; release shows the cursor mark
-// again in the shape it had at start, at cursor, or where a failure
-// report left it when cursor is null.
+// cursor mark). Show makes the rows flagged in changed_rows (bit r-1 for
+// row r) visible now, as the model holds them: the console gathers what
+// it draws and shows it where the sequence next looks at the world (a
+// clock reading, the idle, a key check, a failure report, the end), so a
+// frame is one show. Release shows the cursor mark again in the shape it
+// had at start, at cursor, or where a failure report left it when cursor
+// is null.
 void platform_take_screen();
 void platform_show(const TextScreen& screen, uint32_t changed_rows);
 void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor);
@@ -43,11 +74,12 @@ bool platform_take_key(KeyEntry* entry, bool enhanced);
 int platform_read_input_byte();
 
 DosTime platform_time_of_day();
-// The one place where time passes: idles until the time of day can read
-// `until` seconds (past 86,400: into the next day), or until a key or
-// another event arrives. It may return early or at once; what the console
-// has drawn is visible before it waits.
-void platform_idle(double until);
+// The one place where time passes: idles until the time of day reads
+// `until` hundredths since midnight (past HUNDREDTHS_PER_DAY: into the next
+// day), or until a key or another event arrives. `until` belongs to the day
+// of a recent reading, today's or, just after midnight, yesterday's. It
+// may return early or at once.
+void platform_idle(int32_t until);
 
 // Break checking (on a terminal: the signal keys and the line discipline).
 bool platform_break_check();
@@ -68,3 +100,5 @@ void platform_key_wait();
 uint32_t platform_code_location(const void* resume_address);
 
 [[noreturn]] void platform_exit(uint8_t status);
+
+}  // extern "C"

@@ -42,6 +42,7 @@ CursorPlace cursor_place() {
 
 // A report on the screen starts at the screen's cursor.
 void place_report() {
+    show_changes();
     if (console.stdout_redirected || !console.screen_used) return;
     console.report_on_screen = true;
     platform_place_report(console.screen, cursor_place());
@@ -72,6 +73,7 @@ void start_run(Sequence sequence) {
 }
 
 void end_run() {
+    show_changes();
     if (console.screen_used) {
         CursorPlace place = cursor_place();
         platform_release_screen(console.screen, console.report_on_screen ? nullptr : &place);

@@ -2,12 +2,12 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform.h"  // the start-up failures
+
 typedef uint16_t FailureCode;
 
 constexpr FailureCode ILLEGAL_FUNCTION_CALL = 5;
 constexpr FailureCode OUT_OF_STRING_SPACE = 14;
-constexpr FailureCode REQUIRES_DOS_2_10 = 0x9800;
-constexpr FailureCode OUT_OF_MEMORY = 0x9802;
 constexpr FailureCode FIRST_STARTUP_FAILURE = 0x9800;
 
 // The short name shown in run-failure reports: four letters, four blanks.

@@ -1,5 +1,5 @@
 // The console's screen operations: the rules applied to the one screen,
-// then the changed rows handed to the platform.
+// whose changed rows gather until the next show.
 #include "console_state.h"
 #include "platform.h"
 #include "run.h"
@@ -14,17 +14,16 @@ TextScreen& taken_screen() {
     return console.screen;
 }
 
+}  // namespace
+
 void show_changes() {
     if (console.screen.changed_rows == 0) return;
     platform_show(console.screen, console.screen.changed_rows);
     console.screen.changed_rows = 0;
 }
 
-}  // namespace
-
 void clear_screen() {
     clear_screen(taken_screen());
-    show_changes();
 }
 
 void set_foreground(int16_t colour) {
@@ -37,12 +36,10 @@ void locate(int16_t row, int16_t column) {
 
 void print_text(ByteView text) {
     write_text(taken_screen(), text);
-    show_changes();
 }
 
 void print_line(ByteView text) {
     TextScreen& screen = taken_screen();
     write_text(screen, text);
     line_end(screen);
-    show_changes();
 }

@@ -78,10 +78,3 @@ void write_text(TextScreen& screen, ByteView text) {
         ++screen.cursor_column;
     }
 }
-
-int last_drawn_row(const TextScreen& screen) {
-    for (int row = SCREEN_ROWS; row >= 1; --row)
-        for (const Cell& cell : screen.cells[row - 1])
-            if (cell.glyph != ' ') return row;
-    return 0;
-}

@@ -13,7 +13,10 @@ struct Frame {
     int colour;        // of the line's own cells
 };
 
-// The closing's frames: the updates after the blanking of row 21.
+// The closing's steps: the updates from the first that ends a line on row
+// 21 (the marquee's frames end none). Each step is one update, shown when
+// its wait reads the clock: the blanking of row 21 goes with the first
+// step, the clear with the first credit step.
 std::vector<const sim::Shown*> closing_updates() {
     const auto& shown = sim::machine.shown;
     std::vector<const sim::Shown*> updates;
@@ -39,9 +42,8 @@ std::string overlay(std::string under, ByteView text) {
 
 void expect_whole_closing() {
     std::vector<const sim::Shown*> updates = closing_updates();
-    // The blanking, 18 steps on row 21, the clear, 6 credit steps.
-    ASSERT_EQ(updates.size(), 26u);
-    EXPECT_EQ(row21(*updates[0]), std::string(80, ' '));
+    // 18 steps on row 21, 6 credit steps.
+    ASSERT_EQ(updates.size(), 24u);
     const std::string name = padded(NAME_LINE);
     const std::string phone = overlay(name, PHONE_LINE);
     const std::string call = overlay(phone, CALL_LINE);
@@ -55,9 +57,10 @@ void expect_whole_closing() {
     const int line_lengths[24] = {55, 55, 55, 55, 55, 55, 47, 47, 47, 47, 47, 47, 46, 46, 46, 46, 46, 46,
                                   39, 39, 39, 37, 37, 37};
     for (int f = 0; f < 24; ++f) {
-        const sim::Shown& shown = *updates[size_t(f < 18 ? f + 1 : f + 2)];
+        const sim::Shown& shown = *updates[size_t(f)];
         const Frame& expected = frames[f];
-        EXPECT_EQ(shown.changed_rows, 1u << (expected.row - 1)) << "frame " << f + 1;
+        // The first credit step shows the clear with it.
+        EXPECT_EQ(shown.changed_rows, f == 18 ? ALL_ROWS : 1u << (expected.row - 1)) << "frame " << f + 1;
         EXPECT_EQ(sim::row_text(shown.screen, expected.row), expected.text) << "frame " << f + 1;
         for (int column = 1; column <= 80; ++column) {
             const Cell& cell = cell_at(shown.screen, expected.row, column);
@@ -77,11 +80,11 @@ void expect_whole_closing() {
             for (int row : {3, 12, 19}) EXPECT_NE(sim::row_text(shown.screen, row), std::string(80, ' '));
         }
         // Every step is followed by its wait.
-        long next = f + 1 < 24 ? updates[size_t(f + 1 < 18 ? f + 2 : f + 3)]->clock_readings
-                               : sim::machine.clock_readings;
+        long next = f + 1 < 24 ? updates[size_t(f + 1)]->clock_readings : sim::machine.clock_readings;
         EXPECT_GE(next - shown.clock_readings, 11) << "frame " << f + 1 << " waited";
     }
-    EXPECT_EQ(updates[19]->changed_rows, ALL_ROWS) << "the screen is cleared between the stages";
+    for (int row = 2; row <= 25; ++row)
+        EXPECT_EQ(sim::row_text(updates[18]->screen, row), std::string(80, ' ')) << "cleared between the stages: " << row;
     const TextScreen& end = updates.back()->screen;
     for (int row = 3; row <= 25; ++row) EXPECT_EQ(sim::row_text(end, row), std::string(80, ' ')) << row;
     const sim::Machine& m = sim::machine;

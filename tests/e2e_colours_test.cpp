@@ -13,23 +13,28 @@
 #include "../platform/terminal/cp437.h"
 #include "../platform/terminal/renderer.h"
 #include "../platform/terminal/terminal_kind.h"
+#include "e2e_fixture.h"
 #include "emulators.h"
 #include "pty_session.h"
 
 namespace {
 
-constexpr int ANSI_OF_DOS[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 const ColourMode MODES[] = {ColourMode::ANSI_16, ColourMode::PALETTE_256, ColourMode::TRUE_COLOUR};
 
-// The colour an emulator reports for a DOS colour in a mode.
+// What an emulator reports for each DOS colour: the ANSI colour of that
+// name, the nearest entry of the 256-colour cube or grey ramp (levels 0, 95,
+// 135, 175, 215, 255; greys 8 + 10n), and the VGA's own RGB as libvterm
+// reports it (1000 + 0xRRGGBB).
+constexpr int ANSI_INDEX[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr int PALETTE_ENTRY[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+constexpr int VGA_RGB[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                             0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
 int shown_colour(int dos_colour, ColourMode mode) {
     switch (mode) {
-        case ColourMode::ANSI_16: return (dos_colour < 8 ? 0 : 8) + ANSI_OF_DOS[dos_colour & 7];
-        case ColourMode::PALETTE_256: return palette_entry_for(dos_colour);
-        case ColourMode::TRUE_COLOUR: {
-            const Rgb& c = VGA_COLOURS[dos_colour];
-            return 1000 + (c.red << 16 | c.green << 8 | c.blue);
-        }
+        case ColourMode::ANSI_16: return ANSI_INDEX[dos_colour];
+        case ColourMode::PALETTE_256: return PALETTE_ENTRY[dos_colour];
+        case ColourMode::TRUE_COLOUR: return 1000 + VGA_RGB[dos_colour];
     }
     return -2;
 }
@@ -78,24 +83,15 @@ struct Visible {
 
 Visible visible_row(VTermScreen* screen, int row) {
     Visible visible;
-    for (int column = 0; column < 80; ++column) {
-        VTermScreenCell c;
-        vterm_screen_get_cell(screen, VTermPos{row - 1, column}, &c);
-        bool default_colours = VTERM_COLOR_IS_DEFAULT_FG(&c.fg) && VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
-        bool same = !default_colours && vterm_color_is_equal(&c.fg, &c.bg);
-        uint32_t glyph = c.chars[0] == 0 ? ' ' : c.chars[0];
-        if (glyph == ' ' || same) {
+    for (int column = 1; column <= 80; ++column) {
+        ShownCell cell = cell_of(screen, row, column);
+        bool default_colours = cell.foreground == -1 && cell.background == -1;
+        if (cell.glyph == ' ' || (!default_colours && cell.foreground == cell.background)) {
             visible.text += ' ';
             continue;
         }
-        visible.text += char(glyph < 128 ? glyph : '?');
-        if (VTERM_COLOR_IS_DEFAULT_FG(&c.fg)) {
-            visible.colours.push_back(-1);
-        } else if (VTERM_COLOR_IS_INDEXED(&c.fg)) {
-            visible.colours.push_back(c.fg.indexed.idx);
-        } else {
-            visible.colours.push_back(1000 + (c.fg.rgb.red << 16 | c.fg.rgb.green << 8 | c.fg.rgb.blue));
-        }
+        visible.text += char(cell.glyph < 128 ? cell.glyph : '?');
+        visible.colours.push_back(cell.foreground);
     }
     return visible;
 }
@@ -111,14 +107,11 @@ bool part_of(const Visible& visible, ByteView line) {
 }
 
 TEST(TerminalColours, TheClosingShowsOnlyItsLinesInEveryColourMode) {
-    char name[] = "/tmp/twad-escape-XXXXXX";
-    int fd = mkstemp(name);
-    ASSERT_EQ(write(fd, "\x1b", 1), 1);
-    close(fd);
+    TempFile escape("\x1b");
     for (ColourMode mode : MODES) {
         SessionOptions options;
         options.environment = environment_for(mode);
-        options.stdin_file = name;
+        options.stdin_file = escape.path();
         PtySession s(TWAD_PATH, options);
         ASSERT_EQ(s.wait_exit(8000), 0) << name_of(mode);
         // Byte by byte, so that no state the terminal passed through is missed.
@@ -129,16 +122,10 @@ TEST(TerminalColours, TheClosingShowsOnlyItsLinesInEveryColourMode) {
         const std::vector<int> fade = {shown_colour(8, mode), shown_colour(7, mode), shown_colour(15, mode)};
         bool seen[3] = {false, false, false};
         const ByteView lines[3] = {NAME_LINE, PHONE_LINE, CALL_LINE};
-        bool credits_begun = false;
         for (char byte : s.output()) {
             vterm_input_write(vt, &byte, 1);
             Visible row = visible_row(screen, 21);
             if (row.text == std::string(80, ' ')) continue;
-            if (part_of(row, CREDIT_LINE_1) && !credits_begun) {
-                VTermScreenCell c;
-                vterm_screen_get_cell(screen, VTermPos{0, 0}, &c);
-                credits_begun = c.chars[0] == 'a';
-            }
             int line = -1;
             for (int i = 0; i < 3; ++i)
                 if (part_of(row, lines[i])) line = i;
@@ -164,7 +151,6 @@ TEST(TerminalColours, TheClosingShowsOnlyItsLinesInEveryColourMode) {
             }
         expect_emulators_agree(s.output(), 25, 80, name_of(mode));
     }
-    unlink(name);
 }
 
 TEST(TerminalColours, InsideGnuScreenEveryCellOfTheTitleIsBlack) {
@@ -195,12 +181,10 @@ TEST(TerminalColours, WithoutBackgroundEraseBlankCellsArePainted) {
     for (const auto& c : cases) {
         SessionOptions options;
         options.environment = {c.term, "LANG=C.UTF-8"};
-        char name[] = "/tmp/twad-empty-XXXXXX";
-        close(mkstemp(name));
-        options.stdin_file = name;
+        TempFile empty;
+        options.stdin_file = empty.path();
         PtySession s(TWAD_PATH, options);
         ASSERT_EQ(s.wait_exit(3000), 0);
-        unlink(name);
         const std::string& output = s.output();
         // The blank rows 1 and 2 go out as spaces only when painted.
         EXPECT_EQ(output.find(std::string(80, ' ')) != std::string::npos, c.painted) << c.term;

@@ -4,17 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "e2e_fixture.h"
 #include "pty_session.h"
 
 namespace {
-
-std::string file_with(const std::string& contents) {
-    char name[] = "/tmp/twad-exit-XXXXXX";
-    int fd = mkstemp(name);
-    if (write(fd, contents.data(), contents.size()) != ssize_t(contents.size())) ADD_FAILURE();
-    close(fd);
-    return name;
-}
 
 void expect_terminal_as_before(PtySession& s, int status = 0) {
     EXPECT_EQ(s.wait_exit(10000), status);
@@ -32,17 +25,16 @@ TEST(ExitPaths, StartupFailureReportsAndChangesNothing) {
 }
 
 TEST(ExitPaths, WithoutTermOrOnADumbTerminal) {
-    std::string empty = file_with("");
+    TempFile empty;
     for (std::vector<std::string> environment :
          {std::vector<std::string>{"LANG=C.UTF-8"}, std::vector<std::string>{"TERM=dumb"}}) {
         SessionOptions options;
         options.environment = environment;
-        options.stdin_file = empty;
+        options.stdin_file = empty.path();
         PtySession s(TWAD_PATH, options);
         expect_terminal_as_before(s);
         EXPECT_EQ(s.cell(20, 1).glyph, 0x2500u);
     }
-    unlink(empty.c_str());
 }
 
 TEST(ExitPaths, StandardOutputClosed) {

@@ -8,54 +8,45 @@
 #include "../advert/texts.h"
 #include "../platform/terminal/cp437.h"
 #include "../platform/terminal/terminal_kind.h"
+#include "e2e_fixture.h"
 #include "emulators.h"
+#include "marquee_text.h"
 #include "pty_session.h"
 
 namespace {
 
-std::string empty_input() {
-    static const std::string path = [] {
-        char name[] = "/tmp/twad-empty-XXXXXX";
-        close(mkstemp(name));
-        return std::string(name);
-    }();
-    return path;
-}
+// Runs that end after the title screen: standard input is empty.
+const TempFile EMPTY_INPUT;
 
 SessionOptions with_environment(std::vector<std::string> environment, bool title_only = true) {
     SessionOptions options;
     options.environment = environment;
-    if (title_only) options.stdin_file = empty_input();
+    if (title_only) options.stdin_file = EMPTY_INPUT.path();
     return options;
 }
 
-int rgb(const Rgb& c) { return 1000 + (c.red << 16 | c.green << 8 | c.blue); }
-
-TEST(TerminalColours, TrueColourShowsTheVgaColours) {
-    PtySession s(TWAD_PATH, with_environment({"TERM=xterm", "COLORTERM=truecolor", "LANG=C.UTF-8"}));
-    ASSERT_EQ(s.wait_exit(3000), 0);
-    EXPECT_EQ(s.cell(12, 1).foreground, rgb(VGA_COLOURS[9]));
-    EXPECT_EQ(s.cell(20, 1).foreground, rgb(VGA_COLOURS[8]));
-    EXPECT_EQ(s.cell(12, 1).background, rgb(VGA_COLOURS[0]));
-    expect_emulators_agree(s, "24-bit title");
-}
-
-TEST(TerminalColours, Palette256UsesEntriesThemesLeaveAlone) {
-    PtySession s(TWAD_PATH, with_environment({"TERM=xterm-256color", "LANG=C.UTF-8"}));
-    ASSERT_EQ(s.wait_exit(3000), 0);
-    EXPECT_EQ(s.cell(12, 1).foreground, 63) << "5f5fff for 5555ff";
-    EXPECT_EQ(s.cell(20, 1).foreground, 240) << "585858 for 555555";
-    EXPECT_EQ(s.cell(12, 1).background, 16) << "000000 from the cube, not a theme's black";
-    expect_emulators_agree(s, "256-colour title");
-}
-
-TEST(TerminalColours, SixteenColoursOtherwise) {
-    PtySession s(TWAD_PATH, with_environment({"TERM=xterm", "LANG=C.UTF-8"}));
-    ASSERT_EQ(s.wait_exit(3000), 0);
-    EXPECT_EQ(s.cell(12, 1).foreground, 12);
-    EXPECT_EQ(s.cell(20, 1).foreground, 8);
-    EXPECT_EQ(s.cell(12, 1).background, 0);
-    expect_emulators_agree(s, "16-colour title");
+// The banner's light blue, the rules' dark grey and the black beneath, as
+// each colour mode shows them (libvterm reports RGB as 1000 + 0xRRGGBB).
+TEST(TerminalColours, EachColourModeShowsTheTitlesColours) {
+    struct {
+        std::vector<std::string> environment;
+        int light_blue, dark_grey, black;
+        const char* why;
+    } cases[] = {
+        {{"TERM=xterm", "COLORTERM=truecolor", "LANG=C.UTF-8"}, 1000 + 0x5555FF, 1000 + 0x555555, 1000 + 0x000000,
+         "24-bit: the VGA's own colours"},
+        {{"TERM=xterm-256color", "LANG=C.UTF-8"}, 63, 240, 16,
+         "256 colours: 5f5fff for 5555ff, 585858 for 555555, the cube's black, not a theme's"},
+        {{"TERM=xterm", "LANG=C.UTF-8"}, 12, 8, 0, "16 colours otherwise"},
+    };
+    for (const auto& c : cases) {
+        PtySession s(TWAD_PATH, with_environment(c.environment));
+        ASSERT_EQ(s.wait_exit(3000), 0) << c.why;
+        EXPECT_EQ(s.cell(12, 1).foreground, c.light_blue) << c.why;
+        EXPECT_EQ(s.cell(20, 1).foreground, c.dark_grey) << c.why;
+        EXPECT_EQ(s.cell(12, 1).background, c.black) << c.why;
+        expect_emulators_agree(s, c.why);
+    }
 }
 
 TEST(TerminalGlyphs, Utf8AlsoInTheCLocale) {
@@ -102,10 +93,8 @@ TEST(TerminalSize, GrowingTheWindowBringsTheWholePictureBack) {
     s.resize(25, 80);
     ASSERT_TRUE(s.pump_until([&] { return s.cell(22, 80).glyph == 0x2500u; }, 3000));
     for (int row = 12; row <= 19; ++row)
-        for (int column = 1; column <= 80; ++column) {
-            uint32_t glyph = s.cell(row, column).glyph;
-            ASSERT_EQ(glyph == 0 ? ' ' : glyph, CP437_TO_UNICODE[BANNER_B[row - 12].at(int16_t(column - 1))]);
-        }
+        for (int column = 1; column <= 80; ++column)
+            ASSERT_EQ(s.cell(row, column).glyph, CP437_TO_UNICODE[BANNER_B[row - 12].at(int16_t(column - 1))]);
     EXPECT_EQ(s.row_text(20), s.row_text(22));
     s.send("\x1b");
     EXPECT_EQ(s.wait_exit(8000), 0);
@@ -175,16 +164,11 @@ TEST(TerminalLost, WithHangUpsIgnoredItEndsQuietlyWithStatusZero) {
 
 TEST(TerminalBytes, DeletingCharactersShowsWhatARewriteWould) {
     SessionOptions options;
-    char name[] = "/tmp/twad-keys-XXXXXX";
-    int fd = mkstemp(name);
-    std::string keys = std::string(100, 'x') + "\x1b";
-    ASSERT_EQ(write(fd, keys.data(), keys.size()), ssize_t(keys.size()));
-    close(fd);
-    options.stdin_file = name;
+    TempFile keys(std::string(100, 'x') + "\x1b");
+    options.stdin_file = keys.path();
     PtySession s(TWAD_PATH, options);
     EXPECT_EQ(s.wait_exit(20000), 0);
-    unlink(name);
-    const std::string text = std::string(80, ' ') + std::string(MARQUEE_MESSAGE.bytes, size_t(MARQUEE_MESSAGE.length));
+    const std::string text = marquee_text();
     // Every state row 21 showed is one of the frames, in order, up to
     // frame 100; two frames may come in one read on a busy machine.
     std::vector<RowState> states = replay_row_states(s, 21);

@@ -4,42 +4,19 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "../advert/texts.h"
 #include "../platform/terminal/cp437.h"
+#include "e2e_fixture.h"
 #include "emulators.h"
+#include "marquee_text.h"
 #include "pty_session.h"
 
 namespace {
 
 const int WHITE = 15, LIGHT_BLUE = 12, DARK_GREY = 8;  // ANSI palette indexes
 const int BLACK = 0, DEFAULT = -1;
-
-// The row as the terminal should show it: code page 437 as Unicode.
-std::string shown(ByteView text) {
-    std::string row;
-    for (int16_t i = 0; i < text.length; ++i) append_utf8(row, CP437_TO_UNICODE[text.at(i)]);
-    for (int16_t i = text.length; i < 80; ++i) row += ' ';
-    return row;
-}
-
-std::string temp_file(const std::string& contents) {
-    char name[] = "/tmp/twad-e2e-XXXXXX";
-    int fd = mkstemp(name);
-    if (write(fd, contents.data(), contents.size()) != ssize_t(contents.size())) ADD_FAILURE() << "temp file";
-    close(fd);
-    return name;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 SessionOptions io(const std::string& input, const std::string& output = "", int rows = 25, int columns = 80) {
     SessionOptions options;
@@ -49,8 +26,6 @@ SessionOptions io(const std::string& input, const std::string& output = "", int 
     options.columns = columns;
     return options;
 }
-
-bool title_drawn(const PtySession& s) { return s.row_text(22) == shown(RULE_LINE); }
 
 // The title screen, while it runs or, once ended, with the rows below it
 // given back in the terminal's own colours.
@@ -107,7 +82,7 @@ void expect_credits(const PtySession& s) {
 
 TEST(EndToEnd, TheWholeAdvertisementEndedByEscape) {
     PtySession s(TWAD_PATH);
-    ASSERT_TRUE(s.pump_until([&] { return title_drawn(s); }, 3000));
+    ASSERT_TRUE(shows_title(s));
     expect_title_screen(s);
     EXPECT_FALSE(s.cursor_visible());
     // The message enters at the right edge in white.
@@ -130,7 +105,7 @@ TEST(EndToEnd, TheWholeAdvertisementEndedByEscape) {
 
 TEST(EndToEnd, KeysTypedDuringTheClosingStayForTheShell) {
     PtySession s(TWAD_PATH);
-    ASSERT_TRUE(s.pump_until([&] { return title_drawn(s); }, 3000));
+    ASSERT_TRUE(shows_title(s));
     s.send("\x1b");
     ASSERT_TRUE(s.pump_until([&] { return s.row_text(21).find("The Thistlewickharbor BBS") != std::string::npos; }, 3000));
     s.send("ls\r");
@@ -144,7 +119,7 @@ TEST(EndToEnd, KeysTypedDuringTheClosingStayForTheShell) {
 // next check comes.
 TEST(EndToEnd, AnEscapeReadBeforeTheNextKeyArrivesEndsTheMarquee) {
     PtySession s(TWAD_PATH);
-    ASSERT_TRUE(s.pump_until([&] { return title_drawn(s); }, 3000));
+    ASSERT_TRUE(shows_title(s));
     ASSERT_TRUE(s.send_and_wait_read("\x1b", 3000));
     s.send("x");
     EXPECT_EQ(s.wait_exit(8000), 0);
@@ -153,7 +128,7 @@ TEST(EndToEnd, AnEscapeReadBeforeTheNextKeyArrivesEndsTheMarquee) {
 
 TEST(EndToEnd, AnAltArrowFromRxvtIsNoEscape) {
     PtySession s(TWAD_PATH);
-    ASSERT_TRUE(s.pump_until([&] { return title_drawn(s); }, 3000));
+    ASSERT_TRUE(shows_title(s));
     for (const char* key : {"\x1b\x1b[A", "\x1b\x1bOA", "\x1b\x1b[11~"}) {
         ASSERT_TRUE(s.send_and_wait_read(key, 3000));
     }
@@ -164,15 +139,11 @@ TEST(EndToEnd, AnAltArrowFromRxvtIsNoEscape) {
 }
 
 // The position in the marquee text of the window row 21 shows.
-size_t marquee_position(const std::string& row) {
-    std::string text = std::string(80, ' ') + std::string(MARQUEE_MESSAGE.bytes, size_t(MARQUEE_MESSAGE.length)) +
-                       std::string(MARQUEE_TAIL.bytes, size_t(MARQUEE_TAIL.length)) + std::string(80, ' ');
-    return text.find(row);
-}
+size_t marquee_position(const std::string& row) { return marquee_text().find(row); }
 
 TEST(EndToEnd, AFloodHoldsEscapeBackByNoMoreThanTheKeyboardBuffer) {
     PtySession s(TWAD_PATH);
-    ASSERT_TRUE(s.pump_until([&] { return title_drawn(s); }, 3000));
+    ASSERT_TRUE(shows_title(s));
     long resident_before = s.program_status_field("VmRSS:");
     for (int piece = 0; piece < 10; ++piece) {
         ASSERT_TRUE(s.send_and_wait_read(std::string(500, 'f'), 5000)) << "the flood is read as it comes";
@@ -200,8 +171,8 @@ TEST(EndToEnd, AFloodHoldsEscapeBackByNoMoreThanTheKeyboardBuffer) {
 }
 
 TEST(EndToEnd, InputFromAFileWithEscapeDrawsTwoFramesThenTheClosing) {
-    std::string input = temp_file("ab\x1b");
-    PtySession s(TWAD_PATH, io(input));
+    TempFile input("ab\x1b");
+    PtySession s(TWAD_PATH, io(input.path()));
     EXPECT_EQ(s.wait_exit(8000), 0);
     expect_credits(s);
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
@@ -221,12 +192,11 @@ TEST(EndToEnd, InputFromAFileWithEscapeDrawsTwoFramesThenTheClosing) {
         bool expected = states[i].text == blank.text || (states[i].text == frame_2.text && states[i].foreground == WHITE);
         EXPECT_TRUE(expected) << "state " << i << ": " << states[i].text;
     }
-    unlink(input.c_str());
 }
 
 TEST(EndToEnd, EmptyInputEndsAfterTheTitleScreen) {
-    std::string input = temp_file("");
-    PtySession s(TWAD_PATH, io(input));
+    TempFile input;
+    PtySession s(TWAD_PATH, io(input.path()));
     EXPECT_EQ(s.wait_exit(3000), 0);
     expect_title_screen(s, true);
     EXPECT_EQ(s.row_text(21), std::string(80, ' '));
@@ -243,7 +213,6 @@ TEST(EndToEnd, EmptyInputEndsAfterTheTitleScreen) {
     append_utf8(rule_glyphs, CP437_TO_UNICODE[0xC4]);
     EXPECT_GT(end, s.output().rfind(rule_glyphs)) << "the lower rule is inside it";
     expect_emulators_agree(s, "the title screen");
-    unlink(input.c_str());
 }
 
 TEST(EndToEnd, KeysTypedBeforeTheStartAreSeen) {
@@ -255,23 +224,20 @@ TEST(EndToEnd, KeysTypedBeforeTheStartAreSeen) {
 }
 
 TEST(EndToEnd, RedirectedOutputLeavesTheScreenOnTheTerminal) {
-    std::string input = temp_file("");
-    std::string output = temp_file("");
-    PtySession s(TWAD_PATH, io(input, output));
+    TempFile input, output;
+    PtySession s(TWAD_PATH, io(input.path(), output.path()));
     EXPECT_EQ(s.wait_exit(3000), 0);
     expect_title_screen(s, true);
-    EXPECT_EQ(read_file(output), "");
-    unlink(input.c_str());
-    unlink(output.c_str());
+    EXPECT_EQ(output.contents(), "");
 }
 
 TEST(EndToEnd, WithoutAnyTerminalNothingIsWritten) {
-    std::string output = temp_file("");
+    TempFile output;
     pid_t child = fork();
     if (child == 0) {
         setsid();  // no controlling terminal
         int in = open("/dev/null", O_RDONLY);
-        int out = open(output.c_str(), O_WRONLY);
+        int out = open(output.path().c_str(), O_WRONLY);
         dup2(in, 0);
         dup2(out, 1);
         dup2(out, 2);
@@ -282,25 +248,22 @@ TEST(EndToEnd, WithoutAnyTerminalNothingIsWritten) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(read_file(output), "");
-    unlink(output.c_str());
+    EXPECT_EQ(output.contents(), "");
 }
 
 TEST(EndToEnd, SmallerTerminalShowsWhatFitsWithoutWrapping) {
-    std::string input = temp_file("");
-    PtySession s(TWAD_PATH, io(input, "", 20, 60));
+    TempFile input;
+    PtySession s(TWAD_PATH, io(input.path(), "", 20, 60));
     EXPECT_EQ(s.wait_exit(3000), 0);
     for (int row = 12; row <= 19; ++row)
         for (int column = 1; column <= 60; ++column) {
             uint8_t byte = BANNER_B[row - 12].at(int16_t(column - 1));
-            uint32_t glyph = s.cell(row, column).glyph;
-            ASSERT_EQ(glyph == 0 ? ' ' : glyph, CP437_TO_UNICODE[byte]) << row << "," << column;
+            ASSERT_EQ(s.cell(row, column).glyph, CP437_TO_UNICODE[byte]) << row << "," << column;
         }
     EXPECT_EQ(s.cell(20, 1).glyph, 0x2500u) << "the upper rule on the last row";
     EXPECT_EQ(s.cursor_row(), 20);
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
     expect_emulators_agree(s, "a 60 x 20 terminal");
-    unlink(input.c_str());
 }
 
 std::string report_pattern() {
@@ -328,10 +291,10 @@ TEST(EndToEnd, FailureReportOnTheTerminalWaitsForAKey) {
 }
 
 TEST(EndToEnd, FailureReportRedirectedIsTheLineAloneAndLocatesTheCaller) {
-    std::string output = temp_file("");
-    PtySession s(TWAD_FAILING_PATH, io("", output));
+    TempFile output;
+    PtySession s(TWAD_FAILING_PATH, io("", output.path()));
     EXPECT_EQ(s.wait_exit(3000), 0);
-    std::string report = read_file(output);
+    std::string report = output.contents();
     std::smatch match;
     ASSERT_TRUE(std::regex_match(report, match, std::regex("\r\n" + report_pattern() + "\r\n"))) << report;
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
@@ -345,7 +308,6 @@ TEST(EndToEnd, FailureReportRedirectedIsTheLineAloneAndLocatesTheCaller) {
     ASSERT_NE(fgets(function, sizeof function, pipe), nullptr);
     pclose(pipe);
     EXPECT_EQ(std::string(function), "provoke_failure()\n");
-    unlink(output.c_str());
 }
 
 }  // namespace

@@ -20,12 +20,12 @@ void run_with_escape_behind(int others, const std::function<void(sim::Machine&)>
 }
 
 // The marquee frames of the last run: the updates of row 21 before the
-// closing blanks it.
+// closing's first line (the frames end no line).
 std::vector<std::string> marquee_frames() {
     std::vector<std::string> frames;
     for (const sim::Shown* shown : updates_of_row(MARQUEE_ROW)) {
         std::string row = row21(*shown);
-        if (row == std::string(80, ' ') && shown->screen.cursor_row == 22) break;  // the closing's blank line
+        if (shown->screen.cursor_row == 22) break;  // the closing's first step
         frames.push_back(row);
     }
     return frames;
@@ -90,7 +90,9 @@ TEST(Marquee, EscapeMidPassLeavesThatFrameUntilTheClosing) {
     std::vector<const sim::Shown*> updates = updates_of_row(MARQUEE_ROW);
     std::vector<std::string> frames = marquee_frames();
     ASSERT_EQ(frames.size(), 57u);
-    EXPECT_EQ(row21(*updates[57]), std::string(80, ' ')) << "the closing blanks the row next";
+    std::string name(NAME_LINE.bytes, size_t(NAME_LINE.length));
+    EXPECT_EQ(row21(*updates[57]), name + std::string(80 - name.size(), ' '))
+        << "the closing's first step comes next, on the blanked row";
 }
 
 TEST(Marquee, RedirectedInputFeedsTheChecks) {
@@ -160,9 +162,9 @@ namespace {
 
 TEST(WaitFrame, BetweenReadingsItIdlesUntilTheFrameEnd) {
     std::vector<long> taken = wait_on({200, 205, 210, 215, 220});
-    const double end = double(2.0f) + double(FRAME_PERIOD);
     ASSERT_EQ(taken.size(), 4u);
-    EXPECT_EQ(sim::machine.idles, (std::vector<double>{end, end})) << "after 2.05 and 2.10, not after 2.15";
+    // 2.11: the first reading at or past 2.0 + 0.1.
+    EXPECT_EQ(sim::machine.idles, (std::vector<int32_t>{211, 211})) << "after 2.05 and 2.10, not after 2.15";
     EXPECT_EQ(sim::machine.idle_after_reading, (std::vector<long>{2, 3}));
 }
 
@@ -183,7 +185,7 @@ TEST(Marquee, WithAnExactIdleEveryWaitIdlesOnceTowardsItsOwnEnd) {
     EXPECT_EQ(marquee_frames().size(), 30u);
     ASSERT_EQ(sim::machine.idles.size(), waits);
     for (size_t i = 1; i < waits; ++i)
-        EXPECT_GE(sim::machine.idles[i] - sim::machine.idles[i - 1], double(FRAME_PERIOD)) << i;
+        EXPECT_GE(sim::machine.idles[i] - sim::machine.idles[i - 1], 10) << i << ": hundredths, a frame period";
 }
 
 }  // namespace

@@ -67,6 +67,14 @@ void start_child_on(int master, int slave, const SessionOptions& options) {
 
 }  // namespace
 
+// The one reader of libvterm's cells: an empty cell reads as a blank.
+ShownCell cell_of(VTermScreen* screen, int row, int column) {
+    VTermScreenCell c;
+    vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &c);
+    uint32_t glyph = c.chars[0] == 0 ? ' ' : c.chars[0];
+    return ShownCell{glyph, palette_index(c.fg, true), palette_index(c.bg, false)};
+}
+
 PtySession::PtySession(const std::string& program, const SessionOptions& options) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
@@ -200,18 +208,11 @@ int PtySession::wait_exit(int milliseconds) {
     return -1;
 }
 
-ShownCell PtySession::cell(int row, int column) const {
-    VTermScreenCell c;
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
-    return ShownCell{c.chars[0], palette_index(c.fg, true), palette_index(c.bg, false)};
-}
+ShownCell PtySession::cell(int row, int column) const { return cell_of(screen_, row, column); }
 
 std::string PtySession::row_text(int row) const {
     std::string text;
-    for (int column = 1; column <= 80; ++column) {
-        uint32_t glyph = cell(row, column).glyph;
-        append_utf8(text, glyph == 0 ? ' ' : glyph);
-    }
+    for (int column = 1; column <= 80; ++column) append_utf8(text, cell(row, column).glyph);
     return text;
 }
 
@@ -249,12 +250,10 @@ std::vector<RowState> replay_row_states(const PtySession& session, int row) {
         vterm_input_write(vt, session.output().data() + start, end - start);
         start = end;
         RowState state{"", -1};
-        for (int column = 0; column < 80; ++column) {
-            VTermScreenCell c;
-            vterm_screen_get_cell(screen, VTermPos{row - 1, column}, &c);
-            uint32_t glyph = c.chars[0] == 0 ? ' ' : c.chars[0];
-            append_utf8(state.text, glyph);
-            if (glyph != ' ') state.foreground = palette_index(c.fg, true);
+        for (int column = 1; column <= 80; ++column) {
+            ShownCell cell = cell_of(screen, row, column);
+            append_utf8(state.text, cell.glyph);
+            if (cell.glyph != ' ') state.foreground = cell.foreground;
         }
         if (states.empty() || states.back().text != state.text || states.back().foreground != state.foreground)
             states.push_back(state);
@@ -279,14 +278,9 @@ namespace {
 ScreenState screen_of(VTerm* vt, int rows, int columns) {
     VTermScreen* screen = vterm_obtain_screen(vt);
     ScreenState state;
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 1; row <= rows; ++row) {
         std::vector<ShownCell> cells;
-        for (int column = 0; column < columns; ++column) {
-            VTermScreenCell c;
-            vterm_screen_get_cell(screen, VTermPos{row, column}, &c);
-            uint32_t glyph = c.chars[0] == 0 ? ' ' : c.chars[0];
-            cells.push_back(ShownCell{glyph, palette_index(c.fg, true), palette_index(c.bg, false)});
-        }
+        for (int column = 1; column <= columns; ++column) cells.push_back(cell_of(screen, row, column));
         state.cells.push_back(cells);
     }
     VTermPos pos;
@@ -297,10 +291,6 @@ ScreenState screen_of(VTerm* vt, int rows, int columns) {
 }
 
 }  // namespace
-
-ScreenState libvterm_screen(const PtySession& session) {
-    return libvterm_screen_of(session.output(), session.rows(), session.columns());
-}
 
 ScreenState libvterm_screen_of(const std::string& output, int rows, int columns) {
     VTerm* vt = vterm_new(rows, columns);

@@ -22,7 +22,7 @@ struct SessionOptions {
 };
 
 struct ShownCell {
-    uint32_t glyph;  // Unicode; 0 for an empty cell
+    uint32_t glyph;  // Unicode; an empty cell reads as a blank
     int foreground;  // palette index, -1 for the default colour
     int background;
 };
@@ -99,15 +99,17 @@ private:
     int status_ = -1;
 };
 
+// A cell of a libvterm screen, 1-based.
+ShownCell cell_of(VTermScreen* screen, int row, int column);
+
 // A whole screen as an emulator shows it, with its cursor.
 struct ScreenState {
     std::vector<std::vector<ShownCell>> cells;  // [row - 1][column - 1]
     int cursor_row = 0, cursor_column = 0;
 };
 
-// What libvterm shows now; what xterm.js shows after the same output (false,
-// with the reason in *why, when it cannot be run).
-ScreenState libvterm_screen(const PtySession& session);
+// What xterm.js shows after the output (false, with the reason in *why,
+// when it cannot be run).
 bool xterm_screen(const std::string& output, int rows, int columns, ScreenState* screen, std::string* why);
 // Feeds bytes to a fresh libvterm of the given size.
 ScreenState libvterm_screen_of(const std::string& output, int rows, int columns);

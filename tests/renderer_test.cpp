@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../console/screen.h"
 #include "../platform/terminal/renderer.h"
 
 namespace {

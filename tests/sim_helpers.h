@@ -5,6 +5,7 @@
 
 #include "../advert/texts.h"
 #include "../platform/sim/sim_platform.h"
+#include "marquee_text.h"
 
 // The updates that changed the marquee row alone: one per marquee frame or
 // closing step on that row.
@@ -17,10 +18,4 @@ inline std::vector<const sim::Shown*> updates_of_row(int row) {
 
 inline std::string row21(const sim::Shown& shown) { return sim::row_text(shown.screen, MARQUEE_ROW); }
 
-inline KeyEntry escape_key() { return KeyEntry{27, 0x01}; }
-
-// The 395-character text a marquee pass shows through its window.
-inline std::string marquee_text() {
-    return std::string(80, ' ') + std::string(MARQUEE_MESSAGE.bytes, size_t(MARQUEE_MESSAGE.length)) +
-           std::string(MARQUEE_TAIL.bytes, size_t(MARQUEE_TAIL.length)) + std::string(80, ' ');
-}
+inline KeyEntry escape_key() { return ESCAPE_ENTRY; }

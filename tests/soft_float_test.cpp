@@ -6,7 +6,7 @@
 #include <limits>
 #include <random>
 
-#include "../platform/dos/soft_float.h"
+#include "../platform/dos/soft_float/soft_float.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "../advert/advert.h"
 #include "../console/run.h"
 
-extern "C" uint16_t __real__Z14platform_startv();
+extern "C" uint16_t __real_platform_start();
 
-extern "C" uint16_t __wrap__Z14platform_startv() {
-    __real__Z14platform_startv();
+extern "C" uint16_t __wrap_platform_start() {
+    __real_platform_start();
     return OUT_OF_MEMORY;
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "../advert/texts.h"
+#include "../console/clock.h"
 #include "../platform/terminal/terminal_clock.h"
 
 namespace {
@@ -29,7 +30,7 @@ TEST(TerminalClock, TheIdleWakesAtTheFirstInstantTheReadingReachesTheFrameEnd) {
         double frame_start = reading(start, elapsed);
         double end = double(frame_start) + double(FRAME_PERIOD);
         int64_t later = elapsed + offset(random);  // the idle is asked a little after the reading
-        int64_t wait = nanoseconds_until(start, later, end);
+        int64_t wait = nanoseconds_until(start, later, first_hundredth_reaching(end));
         if (wait <= 0) {
             ASSERT_GE(waited_reading(start, later, frame_start), end) << "reached already";
             continue;

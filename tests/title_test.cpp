@@ -49,6 +49,7 @@ TEST(TitleScreen, DrawnWithoutWaitingAndWithNothingLeftOfBefore) {
     sim::run(run_advert, [](sim::Machine& m) { m.stdin_info = 0; });
     const sim::Machine& m = sim::machine;
     ASSERT_FALSE(m.shown.empty());
+    ASSERT_EQ(m.shown.size(), 1u) << "the whole title in one update";
     EXPECT_EQ(m.shown.front().changed_rows, ALL_ROWS) << "the first update clears every row";
     EXPECT_EQ(m.clock_readings, 0);
     EXPECT_TRUE(m.screen_taken);
@@ -61,12 +62,14 @@ TEST(TitleScreen, DrawnWithoutWaitingAndWithNothingLeftOfBefore) {
     EXPECT_EQ(m.break_check_changes, 2);
 }
 
+// The title is shown in one update, drawn over the clear: the rows it
+// leaves alone keep the clear's light grey.
 TEST(TitleScreen, ClearsInTheStartingLightGrey) {
     sim::run(run_advert, [](sim::Machine& m) { m.stdin_info = 0; });
-    const TextScreen& cleared = sim::machine.shown.front().screen;
-    for (int row = 1; row <= SCREEN_ROWS; ++row)
+    const TextScreen& title = sim::machine.shown.front().screen;
+    for (int row : {1, 2, 11, 21, 23, 24, 25})
         for (int column = 1; column <= SCREEN_COLUMNS; ++column)
-            ASSERT_EQ(cell_at(cleared, row, column).attribute, 7);
+            ASSERT_EQ(cell_at(title, row, column).attribute, 7) << row << "," << column;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 
 . tools/packages.sh
 need_packages cmake g++ make libncurses-dev libgtest-dev libvterm-dev binutils dosbox python3 clang \
-  libclang-rt-14-dev nodejs screen man-db dpkg-dev file
+  nodejs screen man-db dpkg-dev file
+# The sanitizer and fuzzer runtimes of the clang that is installed.
+need_packages "libclang-rt-$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)-dev"
 # Some Node.js builds bring npm with them, and Debian's npm would conflict.
 command -v npm > /dev/null || need_packages npm
 # xterm.js, the second terminal emulator the end-to-end runs are replayed in,

@@ -1,8 +1,6 @@
 // The DOS backend: video memory in the text mode found at start, the BIOS
 // keyboard and the DOS services for the rest.
 #include "../../console/platform.h"
-#include "../../console/run.h"
-#include "../../console/screen.h"
 #include "bios.h"
 
 extern "C" uint8_t dos_memory_short;
@@ -104,7 +102,7 @@ DosTime platform_time_of_day() {
 // The clock moves only at a timer interrupt, so there is nothing to do
 // until the next one: give the time slice back where a multitasker takes
 // it, otherwise halt until an interrupt (the timer's or the keyboard's).
-void platform_idle(double) {
+void platform_idle(int32_t) {
     if (multiplex_there && release_time_slice()) return;
     asm volatile("sti\n\thlt");
 }

@@ -1,6 +1,5 @@
 #include "sim_platform.h"
 
-#include "../../console/clock.h"
 #include "../../console/run.h"
 
 namespace sim {
@@ -79,12 +78,11 @@ DosTime platform_time_of_day() {
     return time;
 }
 
-void platform_idle(double until) {
+void platform_idle(int32_t until) {
     machine.idles.push_back(until);
     machine.idle_after_reading.push_back(machine.clock_readings);
     if (!machine.idle_moves_clock) return;
-    long target = first_hundredth_reaching(until);
-    if (target > machine.clock_hundredths) machine.clock_hundredths = target;
+    if (until > machine.clock_hundredths) machine.clock_hundredths = until;
 }
 
 bool platform_break_check() { return machine.break_check; }

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "../../console/platform.h"
-#include "../../console/screen.h"
+#include "../../console/platform.h"
 
 namespace sim {
 
-struct Shown {                 // one platform_show call
+struct Shown {                 // one platform_show call: what became visible
     TextScreen screen;         // the model as it was shown
     uint32_t changed_rows;
     long clock_readings;       // readings taken before this update
@@ -38,7 +38,7 @@ struct Machine {
     std::string report;         // bytes written through platform_put_char
     long clock_readings = 0;
     long key_checks = 0;
-    std::vector<double> idles;  // what each idle was asked to wait for
+    std::vector<int32_t> idles;  // the hundredths each idle was asked to wait for
     std::vector<long> idle_after_reading;  // readings taken before each idle
     long key_waits = 0;
     bool screen_taken = false;

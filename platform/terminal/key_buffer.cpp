@@ -4,13 +4,11 @@
 
 namespace {
 
-constexpr uint8_t ESCAPE = 27;
-
 void put_entry(KeyBuffer& buffer, KeyEntry entry) {
     if (buffer.count == KEY_BUFFER_ENTRIES) return;
     buffer.entries[(buffer.first + buffer.count) % KEY_BUFFER_ENTRIES] = entry;
     ++buffer.count;
-    if (entry.character == ESCAPE) buffer.holds_escape = true;
+    if (entry.character == KEY_ESCAPE) buffer.holds_escape = true;
 }
 
 }  // namespace
@@ -31,6 +29,6 @@ bool take_entry(KeyBuffer& buffer, KeyEntry* entry) {
     *entry = buffer.entries[buffer.first];
     buffer.first = (buffer.first + 1) % KEY_BUFFER_ENTRIES;
     --buffer.count;
-    if (entry->character == ESCAPE) buffer.holds_escape = false;
+    if (entry->character == KEY_ESCAPE) buffer.holds_escape = false;
     return true;
 }

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr uint8_t ESC = 0x1B;
-
 enum NamedKey { UP, DOWN, LEFT, RIGHT, HOME, END, PAGE_UP, PAGE_DOWN, INSERT, DELETE,
                 F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, NO_KEY };
 
@@ -153,7 +151,7 @@ Decoded decode_csi(const uint8_t* bytes, int length, bool complete, int extra) {
         if (length < 4) return complete ? discard(length) : need_more();
         uint8_t letter = bytes[3];
         if (letter >= 'A' && letter <= 'E') return named(4, NamedKey(F1 + (letter - 'A')), extra);
-        return discard(letter == ESC ? 3 : 4);
+        return discard(letter == KEY_ESCAPE ? 3 : 4);
     }
     while (i < length && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
     int parameters_end = i;
@@ -162,7 +160,7 @@ Decoded decode_csi(const uint8_t* bytes, int length, bool complete, int extra) {
     if (i >= MAX_SEQUENCE_BYTES) return discard(i);
     if (i == length) return complete ? discard(length) : need_more();
     uint8_t final = bytes[i];
-    if (final == ESC) return discard(i);
+    if (final == KEY_ESCAPE) return discard(i);
     if (final < 0x40 || final > 0x7E) return discard(i + 1);
     if (parameters_end != i) return discard(i + 1);  // intermediates: no key of ours
     return csi_key(bytes, parameters_end, i + 1, extra);
@@ -176,7 +174,7 @@ Decoded decode_ss3(const uint8_t* bytes, int length, bool complete, int extra) {
     while (i < length && bytes[i] >= '0' && bytes[i] <= '9' && i < 6) modifier = modifier * 10 + (bytes[i++] - '0');
     if (i == length) return complete ? discard(length) : need_more();
     uint8_t final = bytes[i];
-    if (final == ESC) return discard(i);
+    if (final == KEY_ESCAPE) return discard(i);
     int count = i + 1;
     switch (final) {
         case 'a': return named(count, UP, CTRL | extra);
@@ -216,7 +214,7 @@ Decoded decode_utf8(const uint8_t* bytes, int length, bool complete, long* code_
 Decoded decode_character(const uint8_t* bytes, int length, bool complete) {
     uint8_t byte = bytes[0];
     if (byte == 0) return key(1, 0, 0x03);  // Ctrl-@ is the PC's Ctrl-2
-    if (byte < 0x80) return key(1, byte, byte == '\r' ? 0x1C : 0);
+    if (byte < 0x80) return key(1, byte, byte == '\r' ? SCAN_ENTER : 0);
     long code_point;
     Decoded decoded = decode_utf8(bytes, length, complete, &code_point);
     int cp437 = code_point < 0 ? -1 : cp437_from_unicode(static_cast<uint32_t>(code_point));
@@ -242,15 +240,14 @@ Decoded decode_alt(const uint8_t* bytes, int length, bool complete) {
 // function key: that key with Alt. ESC ESC alone is Alt with Escape, which
 // is not the Escape key.
 Decoded decode_escaped(const uint8_t* bytes, int length, bool complete) {
-    constexpr uint8_t ESCAPE_SCAN = 0x01;
-    if (length == 2) return complete ? key(2, 0, ESCAPE_SCAN) : need_more();
+    if (length == 2) return complete ? key(2, 0, SCAN_ESCAPE) : need_more();
     Decoded inner;
     if (bytes[2] == '[') {
         inner = decode_csi(bytes + 1, length - 1, complete, ALT);
     } else if (bytes[2] == 'O') {
         inner = decode_ss3(bytes + 1, length - 1, complete, ALT);
     } else {
-        return key(2, 0, ESCAPE_SCAN);
+        return key(2, 0, SCAN_ESCAPE);
     }
     if (inner.consumed > 0) ++inner.consumed;
     return inner;
@@ -260,10 +257,10 @@ Decoded decode_escaped(const uint8_t* bytes, int length, bool complete) {
 
 Decoded decode_key(const uint8_t* bytes, int length, bool complete) {
     if (length <= 0) return need_more();
-    if (bytes[0] != ESC) return decode_character(bytes, length, complete);
-    if (length == 1) return complete ? key(1, ESC, 0x01) : need_more();
+    if (bytes[0] != KEY_ESCAPE) return decode_character(bytes, length, complete);
+    if (length == 1) return complete ? key(1, KEY_ESCAPE, SCAN_ESCAPE) : need_more();
     switch (bytes[1]) {
-        case ESC: return decode_escaped(bytes, length, complete);
+        case KEY_ESCAPE: return decode_escaped(bytes, length, complete);
         case '[': return decode_csi(bytes, length, complete, 0);
         case 'O': return decode_ss3(bytes, length, complete, 0);
         default: return decode_alt(bytes, length, complete);

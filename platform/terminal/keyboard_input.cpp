@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "key_buffer.h"
+#include "terminal_state.h"
 #include "tty.h"
 
 namespace {
@@ -17,16 +18,10 @@ namespace {
 // together even over a network link; 25 ms covers a sequence split across
 // two packets, and keys typed apart stay apart.
 constexpr int ESCAPE_WAIT_MS = 25;
-constexpr uint8_t ESC = 27;
 
 // A lone Escape is the start of a split sequence only when a sequence's
 // second byte follows it; anything else is a key typed after the Escape.
 bool continues_a_sequence(uint8_t byte) { return byte == '[' || byte == 'O'; }
-
-enum class Reading { NOT_YET, ON, OVER };
-
-Reading reading = Reading::NOT_YET;
-KeyBuffer buffer;
 
 // Waits up to timeout_ms (-1: for ever) for the keyboard to send something.
 bool keyboard_ready(int timeout_ms) {
@@ -54,29 +49,29 @@ int read_arrived(uint8_t* into, int room) {
 void buffer_one_arrival() {
     uint8_t bytes[256];
     int length = read_arrived(bytes, int(sizeof bytes));
-    int used = buffer_arrival(buffer, bytes, length, false);
-    while (used < length && !buffer.holds_escape) {
+    int used = buffer_arrival(terminal.keys, bytes, length, false);
+    while (used < length && !terminal.keys.holds_escape) {
         // What is left is the start of one sequence, shorter than a
         // sequence can be; move it to the front and wait for its rest.
         length -= used;
         for (int i = 0; i < length; ++i) bytes[i] = bytes[used + i];
-        bool lone_escape = length == 1 && bytes[0] == ESC;
+        bool lone_escape = length == 1 && bytes[0] == KEY_ESCAPE;
         int room = lone_escape ? 1 : int(sizeof bytes) - length;  // after a lone Escape, look at one byte first
         int more = keyboard_ready(ESCAPE_WAIT_MS) ? read_arrived(bytes + length, room) : 0;
         if (lone_escape && more == 1 && !continues_a_sequence(bytes[1])) {
             // The Escape stands alone. The byte after it was typed after it,
             // and like all that follows an Escape it is not buffered.
-            buffer_arrival(buffer, bytes, 1, true);
+            buffer_arrival(terminal.keys, bytes, 1, true);
             return;
         }
         length += more;
-        used = buffer_arrival(buffer, bytes, length, more == 0);
+        used = buffer_arrival(terminal.keys, bytes, length, more == 0);
     }
 }
 
 }  // namespace
 
-bool keys_wanted() { return reading == Reading::ON && !buffer.holds_escape; }
+bool keys_wanted() { return terminal.reading == Reading::ON && !terminal.keys.holds_escape; }
 
 void read_arrivals() {
     // A flood is read a bounded piece at a time, dropped where the buffer is
@@ -85,16 +80,16 @@ void read_arrivals() {
 }
 
 bool take_buffered_key(KeyEntry* entry) {
-    if (reading == Reading::NOT_YET) reading = Reading::ON;
+    if (terminal.reading == Reading::NOT_YET) terminal.reading = Reading::ON;
     read_arrivals();
-    if (!take_entry(buffer, entry)) return false;
-    if (entry->character == ESC) reading = Reading::OVER;
+    if (!take_entry(terminal.keys, entry)) return false;
+    if (entry->character == KEY_ESCAPE) terminal.reading = Reading::OVER;
     return true;
 }
 
 void wait_for_a_fresh_key() {
     tcflush(KEYBOARD_FD, TCIFLUSH);
-    buffer = KeyBuffer{};
+    terminal.keys = KeyBuffer{};
     keyboard_ready(-1);
     uint8_t bytes[256];
     read_arrived(bytes, int(sizeof bytes));

@@ -25,14 +25,6 @@ bool looks_alike(const Cell& a, const Cell& b) {
     return a.glyph == b.glyph && a.attribute == b.attribute;
 }
 
-bool is_clear(const TextScreen& screen) {
-    uint8_t attribute = screen.cells[0][0].attribute;
-    for (const auto& row : screen.cells)
-        for (const Cell& cell : row)
-            if (cell.glyph != ' ' || cell.attribute != attribute) return false;
-    return true;
-}
-
 void append_number(std::string& out, int value) { out += std::to_string(value); }
 
 void set_pen(TerminalView& view, std::string& out, uint8_t attribute) {
@@ -136,10 +128,10 @@ bool shift_row_left(TerminalView& view, std::string& out, const TextScreen& scre
     return true;
 }
 
-// Clears the whole terminal; true when that left the canvas as wanted, in
-// the attribute's background. A terminal without background colour erase
-// clears in its own colours instead, and the canvas is then painted.
-bool clear_terminal(TerminalView& view, std::string& out, uint8_t attribute) {
+// Clears the whole terminal, outside the canvas too, in the attribute's
+// background; a terminal without background colour erase clears in its own
+// colours instead, and the canvas is then painted.
+void clear_terminal(TerminalView& view, std::string& out, uint8_t attribute) {
     set_pen(view, out, attribute);
     out += "\x1b[H\x1b[2J";
     view.cursor_row = view.cursor_column = 1;
@@ -147,7 +139,13 @@ bool clear_terminal(TerminalView& view, std::string& out, uint8_t attribute) {
         view.row_known[row] = true;
         for (Cell& cell : view.cells[row]) cell = view.bce ? Cell{' ', attribute} : DEFAULT_BLANK;
     }
-    return view.bce;
+}
+
+// The attribute a whole new screen is cleared in: its top-left blank's, as
+// the console's clear left it.
+uint8_t clearing_attribute(const TextScreen& screen) {
+    const Cell& first = screen.cells[0][0];
+    return is_blank(first.glyph) ? first.attribute : 0;
 }
 
 }  // namespace
@@ -200,9 +198,8 @@ void reset_view(TerminalView& view, int rows, int columns, ColourMode colours, G
 }
 
 void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_rows, std::string& out) {
-    if ((changed_rows & ALL_ROWS) == ALL_ROWS && is_clear(screen) &&
-        clear_terminal(view, out, screen.cells[0][0].attribute))
-        return;
+    // A whole new screen starts from the terminal's own clear.
+    if ((changed_rows & ALL_ROWS) == ALL_ROWS) clear_terminal(view, out, clearing_attribute(screen));
     int last_row = view.rows < SCREEN_ROWS ? view.rows : SCREEN_ROWS;
     int last_column = view.columns < SCREEN_COLUMNS ? view.columns : SCREEN_COLUMNS;
     for (int row = 1; row <= last_row; ++row) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../../console/screen.h"
+#include "../../console/platform.h"
 #include "terminal_kind.h"
 
 struct TerminalView {  // what the terminal shows, as far as it is known
@@ -24,7 +24,8 @@ struct TerminalView {  // what the terminal shows, as far as it is known
 void reset_view(TerminalView& view, int rows, int columns, ColourMode colours = ColourMode::ANSI_16,
                 GlyphSet glyphs = GlyphSet::UTF8, bool bce = true);
 
-// Appends to out what makes the changed rows of screen visible.
+// Appends to out what makes the changed rows of screen visible; when every
+// row changed, the terminal is cleared first.
 void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_rows, std::string& out);
 
 // The SGR sequence for a DOS attribute: its colours on their background.

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "../../console/clock.h"
+#include "../../console/platform.h"
 
 constexpr int64_t NANOSECONDS_PER_HUNDREDTH = 10000000;
 
@@ -12,12 +12,13 @@ constexpr int64_t NANOSECONDS_PER_HUNDREDTH = 10000000;
 // nanoseconds passed since, wrapped at midnight.
 DosTime time_at(int64_t start_of_day_ns, int64_t elapsed_ns);
 
-// Nanoseconds from elapsed_ns until the reading reaches `seconds` (past
-// 86,400: into the next day), by the same conversion the readings use;
-// 0 or less when it has. `seconds` belongs to the day of a recent reading,
-// today's or, just after midnight, yesterday's.
-int64_t nanoseconds_until(int64_t start_of_day_ns, int64_t elapsed_ns, double seconds);
+// Nanoseconds from elapsed_ns until the reading reaches `hundredths` since
+// midnight (past a day: into the next day); 0 or less when it has. The
+// target belongs to the day of a recent reading, today's or, just after
+// midnight, yesterday's.
+int64_t nanoseconds_until(int64_t start_of_day_ns, int64_t elapsed_ns, int32_t hundredths);
 
+// The clock of the running program, in the terminal state.
 void start_clock();
 DosTime read_clock();
-int64_t nanoseconds_until_reading(double seconds);
+int64_t nanoseconds_until_reading(int32_t hundredths);

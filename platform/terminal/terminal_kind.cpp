@@ -1,6 +1,10 @@
 #include "terminal_kind.h"
 
+#include <langinfo.h>
+
 #include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -90,4 +94,13 @@ int palette_entry_for(int dos_colour) {
         }
     } entries;
     return entries.of[dos_colour & 15];
+}
+
+GlyphSet glyphs_of_locale() {
+    if (std::setlocale(LC_CTYPE, "") != nullptr) return glyph_set_for(nl_langinfo(CODESET));
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return glyph_set_for(codeset_of_locale_name(value));
+    }
+    return GlyphSet::UTF8;
 }

@@ -5,9 +5,7 @@
 #include <string>
 
 // The terminal the screen goes to: standard output when that is one,
-// otherwise /dev/tty; -1 when there is none.
-extern int screen_fd;
-
+// otherwise /dev/tty; none when neither is.
 void open_terminal();
 void close_terminal();
 void query_size(int* rows, int* columns);

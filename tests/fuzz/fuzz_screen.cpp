@@ -3,6 +3,7 @@
 // failure report and nothing else.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <bitset>
 #include <string>
@@ -24,12 +25,22 @@ struct Reader {
 
 uint8_t attribute_for(int foreground) { return uint8_t(foreground % 16 | (foreground >= 16 ? 0x80 : 0)); }
 
+// The screen as the last show left it.
+TextScreen shown;
+
 void check_state() {
     const TextScreen& s = console.screen;
     if (s.cursor_row < 1 || s.cursor_row > 25 || s.cursor_column < 1 || s.cursor_column > 81) std::abort();
     if (s.foreground < 0 || s.foreground > 31 || s.background != 0) std::abort();
     if (s.current_attribute != attribute_for(s.foreground)) std::abort();
-    if (s.changed_rows != 0) std::abort();  // every change was shown
+    // Every row that changed since the last show is flagged for the next.
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        if (!(s.changed_rows & (1u << row)) &&
+            std::memcmp(s.cells[row], shown.cells[row], sizeof s.cells[row]) != 0)
+            std::abort();
+    show_changes();
+    if (s.changed_rows != 0) std::abort();
+    shown = s;
 }
 
 // Every cell holds an attribute that was in force at some point.
@@ -52,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     attributes_set[7] = true;
     sequence = [&] {
             clear_screen();
+            check_state();
             while (in.more()) {
                 switch (in.byte() % 5) {
                     case 0:

@@ -1,0 +1,35 @@
+// The terminal's clock over the system's: the local time at start and the
+// monotonic clock since.
+#include <ctime>
+
+#include "terminal_clock.h"
+#include "terminal_state.h"
+
+namespace {
+
+int64_t monotonic_ns() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+int64_t elapsed_ns() { return monotonic_ns() - terminal.start_monotonic_ns; }
+
+}  // namespace
+
+void start_clock() {
+    timespec wall;
+    clock_gettime(CLOCK_REALTIME, &wall);
+    terminal.start_monotonic_ns = monotonic_ns();
+    std::tm local{};
+    time_t seconds = wall.tv_sec;
+    localtime_r(&seconds, &local);
+    int64_t second_of_day = (int64_t(local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec;
+    terminal.start_of_day_ns = second_of_day * 1000000000 + wall.tv_nsec;
+}
+
+DosTime read_clock() { return time_at(terminal.start_of_day_ns, elapsed_ns()); }
+
+int64_t nanoseconds_until_reading(int32_t hundredths) {
+    return nanoseconds_until(terminal.start_of_day_ns, elapsed_ns(), hundredths);
+}

@@ -1,0 +1,3 @@
+#include "terminal_state.h"
+
+TerminalState terminal;

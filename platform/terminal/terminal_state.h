@@ -1,0 +1,46 @@
+// The terminal backend's state, all of it in one place: the controlling
+// terminal and what the signal handlers need of it, what the terminal shows
+// and should show, the keyboard buffer, the clock's starting point.
+#pragma once
+#include <termios.h>
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+
+#include "../../console/platform.h"
+#include "key_buffer.h"
+#include "renderer.h"
+
+// Reading starts at the first key check and stops for good once an Escape
+// entry is taken.
+enum class Reading { NOT_YET, ON, OVER };
+
+struct TerminalState {
+    // The controlling terminal.
+    int screen_fd = -1;             // standard output or /dev/tty; -1: none
+    bool screen_fd_opened = false;  // /dev/tty, opened here
+    termios saved_settings{};       // as found when raw mode was entered
+    // Read by the signal handlers.
+    volatile sig_atomic_t raw_mode = 0;      // the terminal is in raw mode now
+    volatile sig_atomic_t screen_taken = 0;  // the cursor mark is hidden
+    volatile sig_atomic_t repaint_wanted = 0;
+    char move_to_stop[16]{};  // the move below the picture a handler writes
+    volatile sig_atomic_t move_to_stop_length = 0;
+
+    // Presenting.
+    TerminalView view{};    // what the terminal shows, as far as it is known
+    TextScreen model{};     // what it should show: the screen as last shown
+    bool model_known = false;
+    std::string out;        // output gathered for the next write
+
+    // The keyboard.
+    Reading reading = Reading::NOT_YET;
+    KeyBuffer keys;
+
+    // The clock: local time at start, and the monotonic clock then.
+    int64_t start_of_day_ns = 0;
+    int64_t start_monotonic_ns = 0;
+};
+
+extern TerminalState terminal;

@@ -1,0 +1,42 @@
+#include "e2e_fixture.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "../advert/texts.h"
+#include "../platform/terminal/cp437.h"
+
+TempFile::TempFile(const std::string& contents) {
+    char name[] = "/tmp/twad-test-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) throw std::runtime_error("mkstemp");
+    path_ = name;
+    bool written = write(fd, contents.data(), contents.size()) == ssize_t(contents.size());
+    close(fd);
+    if (!written) throw std::runtime_error("cannot write " + path_);
+}
+
+TempFile::~TempFile() { unlink(path_.c_str()); }
+
+std::string TempFile::contents() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+std::string shown(ByteView text) {
+    std::string row;
+    for (int16_t i = 0; i < text.length; ++i) append_utf8(row, CP437_TO_UNICODE[text.at(i)]);
+    for (int16_t i = text.length; i < 80; ++i) row += ' ';
+    return row;
+}
+
+::testing::AssertionResult shows_title(PtySession& s, int milliseconds) {
+    const std::string rule = shown(RULE_LINE);
+    if (s.pump_until([&] { return s.row_text(22) == rule; }, milliseconds)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no title within " << milliseconds << " ms; row 22 shows \""
+                                         << s.row_text(22) << "\"";
+}

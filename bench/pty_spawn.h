@@ -1,7 +1,8 @@
 // Starts a program (or a function, in a child of its own) on a new 80 x 25
 // pseudo-terminal, as its controlling terminal and its standard handles;
-// extra_fd, when given, becomes its handle 3.
+// extra_fd, when given, becomes its handle 3; it gets no other descriptor.
 #pragma once
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -17,9 +18,12 @@ inline pid_t spawn_in_pty(const char* program, int* master, int extra_fd = -1, v
         setsid();
         ioctl(slave, TIOCSCTTY, 0);
         for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
+        // The extra handle becomes 3 and stays open across the exec.
+        if (extra_fd == 3) fcntl(3, F_SETFD, 0);
         if (extra_fd >= 0) dup2(extra_fd, 3);
         if (slave > 2) close(slave);
         close(*master);
+        close_range(extra_fd >= 0 ? 4 : 3, ~0U, 0);
         if (body != nullptr) body();
         execl(program, program, nullptr);
         _exit(127);

@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 600.0;
     int master, probe[2];
-    if (pipe(probe) != 0) return 1;
+    if (pipe2(probe, O_CLOEXEC) != 0) return 1;
     pid_t child = spawn_in_pty(SOAK_PROBE_PATH, &master, probe[1]);
     if (child < 0) return 1;
     close(probe[1]);

@@ -69,6 +69,8 @@ TEST(ExitPaths, OptionsAnswerWithoutTouchingTheTerminal) {
         {"--help", 0, "Usage: twad [--help] [--version]\r\n"},
         {"--version", 0, "twad " TWAD_VERSION "\r\n"},
         {"-x", 2, "twad: unknown option '-x'; try 'twad --help'\r\n"},
+        // A terminal query in the argument is shown, not sent.
+        {"-\x1b[6n", 2, "twad: unknown option '-\\x1b[6n'; try 'twad --help'\r\n"},
     };
     for (const auto& c : cases) {
         SessionOptions options;

@@ -30,6 +30,21 @@ TEST(Options, WhatTheCommandLineAsksFor) {
     }
 }
 
+TEST(Options, AnArgumentIsShownWithoutControlBytes) {
+    struct { const char* argument; const char* shown; } cases[] = {
+        {"-x", "-x"},
+        {"-\x1b[6n", "-\\x1b[6n"},                  // a terminal query
+        {"-\x07\x7f\t\r\n", "-\\x07\\x7f\\x09\\x0d\\x0a"},
+        {"-\xc2\x9b" "6n", "-\\xc2\\x9b6n"},        // CSI as a C1 control in UTF-8
+        {"-\x9b" "6n", "-\\x9b6n"},                // CSI as a raw byte
+        {"-caf\xc3\xa9-\xe2\x94\x80", "-caf\xc3\xa9-\xe2\x94\x80"},  // UTF-8 text stays
+        {"-\xc3", "-\\xc3"},                      // cut short
+        {"-\xed\xa0\x80", "-\\xed\\xa0\\x80"},     // a surrogate
+        {"-\xc0\xaf", "-\\xc0\\xaf"},              // an overlong slash
+    };
+    for (const auto& c : cases) EXPECT_EQ(shown_argument(c.argument), c.shown) << c.shown;
+}
+
 TEST(Options, TheUsageNamesEscapeAndTheDosProgram) {
     std::string usage = USAGE;
     EXPECT_NE(usage.find("Escape"), std::string::npos);

@@ -5,12 +5,15 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -57,7 +60,28 @@ void start_child_on(int master, int slave, const SessionOptions& options) {
     close(master);
     if (!options.stdin_file.empty()) redirect(options.stdin_file, O_RDONLY, 0);
     if (!options.stdout_file.empty()) redirect(options.stdout_file, O_WRONLY | O_CREAT | O_TRUNC, 1);
+    if (options.stdin_fd >= 0) dup2(options.stdin_fd, 0);
     if (options.close_stdout) close(1);
+    if (options.nonblocking_terminal)
+        for (int fd = 0; fd <= 2; ++fd)
+            if (isatty(fd)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // A signal that dumps core leaves no core file behind.
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    if (options.address_space_kib > 0) {
+        rlimit space{rlim_t(options.address_space_kib) * 1024, rlim_t(options.address_space_kib) * 1024};
+        setrlimit(RLIMIT_AS, &space);
+    }
+    if (options.processor_seconds_spent > 0) {
+        timespec used{};
+        do {
+            for (volatile int i = 0; i < 100000; ++i) {
+            }
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+        } while (double(used.tv_sec) + used.tv_nsec / 1e9 < options.processor_seconds_spent);
+        rlimit processor{1, RLIM_INFINITY};
+        setrlimit(RLIMIT_CPU, &processor);
+    }
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
@@ -128,6 +152,28 @@ void PtySession::resize(int rows, int columns) {
     vterm_set_size(vt_, rows, columns);
     ioctl(master_, TIOCSWINSZ, &size);
     kill(child_, SIGWINCH);
+}
+
+char PtySession::process_state() const {
+    std::ifstream stat("/proc/" + std::to_string(child_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+
+double PtySession::processor_seconds() const {
+    std::ifstream stat("/proc/" + std::to_string(child_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14) user = std::stol(field);
+        if (index == 15) system = std::stol(field);
+    }
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
 }
 
 bool PtySession::stopped() {

@@ -19,6 +19,13 @@ struct SessionOptions {
     bool ignore_hangup = false;  // start it as nohup would
     bool close_stdout = false;
     std::vector<std::string> arguments;  // after the program's name
+    int stdin_fd = -1;            // a descriptor of the test's as standard input
+    bool nonblocking_terminal = false;  // the terminal's handles in O_NONBLOCK mode
+    long address_space_kib = 0;   // RLIMIT_AS, when not 0
+    // When not 0: the child burns this much processor time, then sets a
+    // processor limit of one second and starts the program, which reaches
+    // the limit soon after.
+    double processor_seconds_spent = 0;
 };
 
 struct ShownCell {
@@ -52,6 +59,10 @@ public:
     // Resizes the terminal; the program gets SIGWINCH.
     void resize(int rows, int columns);
     bool stopped();
+    // The program's state letter from /proc (R, S, T, ...); '?' when gone.
+    char process_state() const;
+    // Processor time the program has used, user and system, in seconds.
+    double processor_seconds() const;
     // What is still waiting to be read from the terminal's input.
     std::string unread_input();
     // Bytes the program has read so far, as the kernel counts them.

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         case Request::HELP: answer(USAGE);
         case Request::VERSION: answer("twad " TWAD_VERSION "\n");
         case Request::BAD_OPTION:
-            std::fprintf(stderr, "twad: unknown option '%s'; try 'twad --help'\n", bad);
+            std::fprintf(stderr, "twad: unknown option '%s'; try 'twad --help'\n", shown_argument(bad).c_str());
             return 2;
         case Request::RUN: break;
     }

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <cstdint>
 #include <cstring>
 
 const char USAGE[] =
@@ -13,6 +14,44 @@ const char USAGE[] =
     "\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n";
+
+namespace {
+
+// The length of the UTF-8 character at text that is U+00A0 or above, or 0.
+int printable_utf8_length(const unsigned char* text) {
+    int length = text[0] >= 0xF0 ? 4 : text[0] >= 0xE0 ? 3 : text[0] >= 0xC2 ? 2 : 0;
+    if (length == 0 || text[0] > 0xF4) return 0;
+    uint32_t value = text[0] & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((text[i] & 0xC0) != 0x80) return 0;
+        value = value << 6 | (text[i] & 0x3F);
+    }
+    static constexpr uint32_t SMALLEST[5] = {0, 0, 0xA0, 0x800, 0x10000};
+    bool valid = value >= SMALLEST[length] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+    return valid ? length : 0;
+}
+
+}  // namespace
+
+std::string shown_argument(const char* argument) {
+    static const char DIGITS[] = "0123456789abcdef";
+    std::string shown;
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(argument);
+    while (*text != 0) {
+        if (*text >= 0x20 && *text < 0x7F) {
+            shown += char(*text++);
+        } else if (int length = printable_utf8_length(text)) {
+            shown.append(reinterpret_cast<const char*>(text), size_t(length));
+            text += length;
+        } else {
+            shown += "\\x";
+            shown += DIGITS[*text >> 4];
+            shown += DIGITS[*text & 15];
+            ++text;
+        }
+    }
+    return shown;
+}
 
 Request request_of(int argc, const char* const* argv, const char** bad) {
     for (int i = 1; i < argc; ++i) {

@@ -1,6 +1,7 @@
 // The command line of the terminal program: the advertisement takes no
 // arguments, but a Unix user may ask it for its usage or its version.
 #pragma once
+#include <string>
 
 enum class Request { RUN, HELP, VERSION, BAD_OPTION };
 
@@ -10,3 +11,9 @@ enum class Request { RUN, HELP, VERSION, BAD_OPTION };
 Request request_of(int argc, const char* const* argv, const char** bad);
 
 extern const char USAGE[];
+
+// An argument as a message shows it: UTF-8 characters from U+00A0 up and
+// printable ASCII as they are; every other byte (controls, DEL, C1
+// controls, bytes that are not UTF-8) as \xNN, so that nothing a user
+// typed reaches the terminal as a control sequence.
+std::string shown_argument(const char* argument);

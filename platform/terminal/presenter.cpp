@@ -97,21 +97,31 @@ void present_release(const TextScreen& screen, const CursorPlace* cursor) {
         give_back_the_blank_rest(screen);
         int row = cursor->row < terminal.view.rows ? cursor->row : terminal.view.rows;
         int column = cursor->column < terminal.view.columns ? cursor->column : terminal.view.columns;
-        append_move(out, row, column);
+        std::string move;
+        append_move(move, row, column);
+        out += move;
+        // A signal before the screen counts as given back leaves the
+        // cursor where this leaves it.
+        set_move_on_stop(move);
     } else {
         // After a report the terminal shows the report, not the model: the
         // rest below it gets the terminal's colours.
         out += "\x1b[0m\x1b[J";
     }
     out += SHOW_TERMINAL_AGAIN;
+    // The screen counts as taken until the cursor mark is shown again.
     flush_output();
     set_screen_taken(false);
 }
 
+// In place, within the room reserved at start: a run allocates nothing.
 void flush_output() {
     std::string& out = terminal.out;
     if (out.empty()) return;
-    if (out.size() >= LARGE_WRITE) out = "\x1b[?2026h" + out + "\x1b[?2026l";
+    if (out.size() >= LARGE_WRITE) {
+        out.insert(0, "\x1b[?2026h");
+        out += "\x1b[?2026l";
+    }
     write_all(out.data(), out.size());
     out.clear();
 }

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <new>
 
 #include "../../console/platform.h"
 #include "keyboard_input.h"
@@ -36,16 +35,26 @@ uint16_t device_info_of(int fd, uint16_t console_bit) {
     return static_cast<uint16_t>(0x80 | (isatty(fd) ? console_bit : 0));
 }
 
+// Room for the largest write, a repaint in 24-bit colour, with margin.
+constexpr size_t OUTPUT_ROOM = size_t(1) << 16;
+
+// The output's room is taken at start, and asked of malloc first: where
+// memory is short, a failed allocation in the C++ library may have no room
+// left to report itself and end the program without a word.
+bool output_room_taken() {
+    void* room = std::malloc(OUTPUT_ROOM + 1);  // what the reservation asks for
+    if (room == nullptr) return false;
+    std::free(room);
+    terminal.out.reserve(OUTPUT_ROOM);
+    return true;
+}
+
 }  // namespace
 
 uint16_t platform_start() {
     start_clock();
     open_terminal();
-    try {
-        terminal.out.reserve(1 << 16);
-    } catch (const std::bad_alloc&) {
-        return OUT_OF_MEMORY;
-    }
+    if (!output_room_taken()) return OUT_OF_MEMORY;
     const char* term = std::getenv("TERM");
     start_presenting(colour_mode_for(std::getenv("COLORTERM"), term), glyphs_of_locale(),
                      erases_in_background_colour(term, terminal.screen_fd));
@@ -69,12 +78,19 @@ bool platform_take_key(KeyEntry* entry, bool) {
     return take_buffered_key(entry);
 }
 
+// Redirected input that has nothing yet (a non-blocking pipe) is waited
+// for, as a blocking one would be.
 int platform_read_input_byte() {
     repaint_if_asked();
     unsigned char byte;
     for (;;) {
         ssize_t n = read(STDIN_FILENO, &byte, 1);
         if (n == 1) return byte;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            poll(&input, 1, -1);
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
         return -1;
     }

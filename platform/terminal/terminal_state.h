@@ -25,6 +25,7 @@ struct TerminalState {
     volatile sig_atomic_t raw_mode = 0;      // the terminal is in raw mode now
     volatile sig_atomic_t screen_taken = 0;  // the cursor mark is hidden
     volatile sig_atomic_t repaint_wanted = 0;
+    volatile sig_atomic_t continued = 0;     // a continue came since the last stop began
     char move_to_stop[16]{};  // the move below the picture a handler writes
     volatile sig_atomic_t move_to_stop_length = 0;
 

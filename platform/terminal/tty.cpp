@@ -1,6 +1,7 @@
 #include "tty.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -26,10 +27,13 @@ termios raw_settings() {
     return raw;
 }
 
+// The flag goes first: a signal that comes while the settings change
+// already puts them back.
 void apply_raw_settings() {
     termios raw = raw_settings();
+    terminal.raw_mode = 1;
     // TCSANOW: keys typed before stay readable.
-    if (tcsetattr(terminal.screen_fd, TCSANOW, &raw) == 0) terminal.raw_mode = 1;
+    if (tcsetattr(terminal.screen_fd, TCSANOW, &raw) != 0) terminal.raw_mode = 0;
 }
 
 void take_terminal_again() {
@@ -39,31 +43,75 @@ void take_terminal_again() {
     terminal.repaint_wanted = 1;  // the next operation hides the cursor and repaints
 }
 
-void on_ending_signal(int signal_number) {
-    give_terminal_back();
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
+// Every signal whose default action ends the process: it gives the terminal
+// back first. Real-time signals are added at installation.
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,    SIGSTKFLT, SIGSYS,
+                                  SIGTRAP, SIGABRT,   SIGIO,   SIGILL,  SIGSEGV,   SIGBUS,  SIGFPE};
+
+// What each signal did before, put back before it is raised again: the
+// default action, or a sanitizer's report.
+struct sigaction previous_action[NSIG];
+
+// A fault the processor raised: the instruction runs again when the
+// handler returns, and faults again.
+bool is_processor_fault(int signal_number, const siginfo_t* info) {
+    bool fault = signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGILL ||
+                 signal_number == SIGFPE;
+    return fault && info != nullptr && info->si_code > 0;
 }
 
+// The terminal back as it was, then the signal's own end, with the previous
+// action in place, so that the exit status tells the truth.
+void on_ending_signal(int signal_number, siginfo_t* info, void*) {
+    give_terminal_back();
+    sigaction(signal_number, &previous_action[signal_number], nullptr);
+    if (!is_processor_fault(signal_number, info)) raise(signal_number);
+}
+
+// A stop gives the terminal back and stops; the program goes on here when
+// continued. A continue sent right after the stop may come before the stop
+// takes effect: its handler runs inside this one (from the unblocking on,
+// so that one that came at entry runs there) and marks the stop as
+// cancelled, and the program does not stop for good. SIGSTOP stops even a
+// process group the shell has left, where a default SIGTSTP would be
+// ignored.
 void on_stop_signal(int) {
     bool was_taken = terminal.screen_taken;
+    terminal.continued = 0;
+    sigset_t continue_signal;
+    sigemptyset(&continue_signal);
+    sigaddset(&continue_signal, SIGCONT);
+    sigprocmask(SIG_UNBLOCK, &continue_signal, nullptr);
     give_terminal_back();
-    // SIGSTOP stops even a process group the shell has left, where a
-    // default SIGTSTP would be ignored; the program goes on here when
-    // continued.
-    std::raise(SIGSTOP);
+    if (!terminal.continued) kill(getpid(), SIGSTOP);
     if (was_taken) take_terminal_again();
 }
 
 void on_continue_signal(int) {
+    terminal.continued = 1;
     if (terminal.screen_taken) take_terminal_again();
 }
 
 void on_resize_signal(int) { terminal.repaint_wanted = 1; }
 
-// A signal ignored at start (nohup, a background job) stays ignored.
-void handle(int signal_number, void (*handler)(int)) {
-    if (std::signal(signal_number, handler) == SIG_IGN) std::signal(signal_number, SIG_IGN);
+// Installs a handler that runs with every other signal blocked, so that no
+// handler ever sees another one's half-done work. A signal ignored at
+// start (nohup, a background job) stays ignored.
+void handle(int signal_number, void (*handler)(int), void (*with_info)(int, siginfo_t*, void*) = nullptr) {
+    struct sigaction action {};
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (with_info != nullptr) {
+        action.sa_sigaction = with_info;
+        action.sa_flags |= SA_SIGINFO;
+    } else {
+        action.sa_handler = handler;
+    }
+    struct sigaction& previous = previous_action[signal_number];
+    if (sigaction(signal_number, nullptr, &previous) != 0) return;
+    if (previous.sa_handler == SIG_IGN) return;
+    sigaction(signal_number, &action, nullptr);
 }
 
 // A standard handle closed at start reads as empty and writes nowhere, and
@@ -102,10 +150,12 @@ void enter_raw_mode() {
     if (terminal.screen_fd >= 0 && tcgetattr(terminal.screen_fd, &terminal.saved_settings) == 0) apply_raw_settings();
 }
 
+// The flag goes last: a signal that comes while the settings are put back
+// puts them back too.
 void leave_raw_mode() {
     if (!terminal.raw_mode) return;
-    terminal.raw_mode = 0;
     tcsetattr(terminal.screen_fd, TCSADRAIN, &terminal.saved_settings);
+    terminal.raw_mode = 0;
 }
 
 void set_screen_taken(bool taken) { terminal.screen_taken = taken; }
@@ -117,20 +167,23 @@ void set_move_on_stop(const std::string& move) {
     terminal.move_to_stop_length = sig_atomic_t(move.size());
 }
 
-// Safe in a signal handler.
+// Safe in a signal handler. Each flag is cleared once its step is done, so
+// that a signal coming in between does the step again rather than not at all.
 void give_terminal_back() {
     if (terminal.screen_fd < 0) return;
     if (terminal.screen_taken) {
-        terminal.screen_taken = 0;
         ssize_t ignored = write(terminal.screen_fd, terminal.move_to_stop, size_t(terminal.move_to_stop_length));
         ignored = write(terminal.screen_fd, SHOW_TERMINAL_AGAIN, sizeof SHOW_TERMINAL_AGAIN - 1);
         (void)ignored;
+        terminal.screen_taken = 0;
     }
     leave_raw_mode();
 }
 
 void install_signal_handlers() {
-    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) handle(signal_number, on_ending_signal);
+    for (int signal_number : ENDING_SIGNALS) handle(signal_number, nullptr, on_ending_signal);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        handle(signal_number, nullptr, on_ending_signal);
     handle(SIGTSTP, on_stop_signal);
     handle(SIGCONT, on_continue_signal);
     handle(SIGWINCH, on_resize_signal);
@@ -143,13 +196,18 @@ bool repaint_asked() {
     return true;
 }
 
+// A terminal that takes no more for now (non-blocking, and its reader
+// stalled) is waited for without spinning; one that hung up ends the run.
 void write_all(const char* bytes, size_t size) {
     size_t written = 0;
     while (terminal.screen_fd >= 0 && written < size) {
         ssize_t n = write(terminal.screen_fd, bytes + written, size - written);
         if (n > 0) {
             written += static_cast<size_t>(n);
-        } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd screen{terminal.screen_fd, POLLOUT, 0};
+            if (poll(&screen, 1, -1) > 0 && (screen.revents & (POLLHUP | POLLERR | POLLNVAL))) terminal_lost();
+        } else if (n < 0 && errno != EINTR) {
             terminal_lost();
         }
     }

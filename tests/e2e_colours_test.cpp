@@ -153,6 +153,43 @@ TEST(TerminalColours, TheClosingShowsOnlyItsLinesInEveryColourMode) {
     }
 }
 
+// GNU screen passes COLORTERM on from the terminal outside it, but drops
+// 24-bit colour unless configured for it.
+TEST(TerminalColours, InsideGnuScreenTheOuterColortermDoesNotCount) {
+    TempFile empty;
+    SessionOptions options;
+    options.environment = {"TERM=screen", "COLORTERM=truecolor", "STY=1.pts-0.host", "LANG=C.UTF-8"};
+    options.stdin_file = empty.path();
+    PtySession s(TWAD_PATH, options);
+    ASSERT_EQ(s.wait_exit(3000), 0);
+    EXPECT_EQ(s.output().find("38;2;"), std::string::npos) << "no 24-bit sequence";
+    EXPECT_EQ(s.cell(12, 1).foreground, 12) << "light blue from the 16 colours";
+}
+
+// mlterm ignores a 24-bit foreground and background in one sequence.
+TEST(TerminalColours, No24BitSequenceCarriesBothColours) {
+    TempFile escape("\x1b");
+    SessionOptions options;
+    options.environment = environment_for(ColourMode::TRUE_COLOUR);
+    options.stdin_file = escape.path();
+    PtySession s(TWAD_PATH, options);
+    ASSERT_EQ(s.wait_exit(8000), 0);
+    const std::string& output = s.output();
+    size_t sequences = 0;
+    for (size_t at = output.find("\x1b["); at != std::string::npos; at = output.find("\x1b[", at + 1)) {
+        size_t end = output.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", at + 2);
+        std::string sequence = output.substr(at, end - at + 1);
+        if (sequence.back() != 'm') continue;
+        ++sequences;
+        bool foreground = sequence.find("38;2;") != std::string::npos;
+        bool background = sequence.find("48;2;") != std::string::npos;
+        ASSERT_FALSE(foreground && background) << "in one sequence: " << sequence.substr(1);
+    }
+    EXPECT_GT(sequences, 10u);
+    EXPECT_EQ(s.cell(1, 1).foreground, 1000 + 0xFFFFFF) << "the credits, in white";
+    EXPECT_EQ(s.cell(1, 1).background, 1000 + 0x000000);
+}
+
 TEST(TerminalColours, InsideGnuScreenEveryCellOfTheTitleIsBlack) {
     if (access("/usr/bin/screen", X_OK) != 0) GTEST_SKIP() << "GNU screen is not installed";
     SessionOptions options;

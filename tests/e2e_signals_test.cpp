@@ -60,15 +60,15 @@ TEST(EveryEnd, EverySignalThatEndsAProcessPutsTheTerminalBackFirst) {
 
 TEST(EveryEnd, AProcessorLimitPutsTheTerminalBackFirst) {
     SessionOptions options;
-    options.processor_seconds_spent = 0.995;
+    options.processor_seconds_spent = 0.99;
     PtySession s(TWAD_PATH, options);
-    wait_for_marquee(s);
+    ASSERT_TRUE(shows_title(s, 5000)) << "status " << s.wait_exit(0);
     // Keys to read, dropped as the buffer is full, spend the rest soon.
     for (int piece = 0; piece < 3000 && s.wait_exit(0) < 0; ++piece) {
         s.send(std::string(1024, 'x'));
         s.pump(10);
     }
-    EXPECT_EQ(s.wait_exit(5000), 128 + SIGXCPU);
+    EXPECT_EQ(s.wait_exit(5000), 128 + SIGXCPU) << s.processor_seconds();
     s.pump(500);
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
     EXPECT_TRUE(s.cursor_visible());

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 
@@ -136,6 +137,64 @@ TEST(EndToEnd, AnAltArrowFromRxvtIsNoEscape) {
     EXPECT_EQ(s.wait_exit(0), -1) << "still running";
     s.send("\x1b");
     EXPECT_EQ(s.wait_exit(8000), 0);
+}
+
+// Typed one key at a time, each read before the next is typed, while the
+// marquee runs; then Escape.
+void type_then_escape(PtySession& s, size_t keys) {
+    for (size_t key = 0; key < keys; ++key) {
+        ASSERT_TRUE(s.send_and_wait_read("k", 3000)) << "key " << key;
+        s.pump(12);
+    }
+    s.send("\x1b");
+}
+
+size_t bells(const PtySession& s) { return size_t(std::count(s.output().begin(), s.output().end(), '\a')); }
+
+TEST(EndToEnd, AnEscapeTypedIntoAFullKeyboardBufferEndsTheMarquee) {
+    PtySession s(TWAD_PATH);
+    ASSERT_TRUE(shows_title(s));
+    type_then_escape(s, 30);
+    EXPECT_EQ(s.wait_exit(8000), 0) << "taken after at most 15 checks";
+    expect_credits(s);
+    // About three keys a frame: the buffer fills and keys are dropped.
+    EXPECT_GT(bells(s), 0u) << "dropped keys ring the bell";
+}
+
+TEST(EndToEnd, KeysThatFitTheBufferRingNoBell) {
+    PtySession s(TWAD_PATH);
+    ASSERT_TRUE(shows_title(s));
+    type_then_escape(s, 10);
+    EXPECT_EQ(s.wait_exit(8000), 0);
+    EXPECT_EQ(bells(s), 0u);
+}
+
+TEST(EndToEnd, AFloodRingsTheBellAtMostOnceAFrame) {
+    PtySession s(TWAD_PATH);
+    ASSERT_TRUE(shows_title(s));
+    for (int piece = 0; piece < 20; ++piece) {
+        ASSERT_TRUE(s.send_and_wait_read(std::string(100, 'f'), 5000));
+        s.pump(30);
+    }
+    s.send("\x1b");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+    // Some 2,000 keys dropped; a bell goes out with a frame at most, a
+    // marquee frame or the closing's first step.
+    std::vector<RowState> states = replay_row_states(s, 21);
+    size_t frames = 1;
+    for (const RowState& state : states)
+        if (state.foreground == WHITE) ++frames;
+    EXPECT_GT(bells(s), 0u);
+    EXPECT_LE(bells(s), frames);
+}
+
+// tmux and GNU screen hold a lone Escape and send it with the next key.
+TEST(EndToEnd, EscapeSentWithTheNextKeyInOneWriteEndsTheMarquee) {
+    PtySession s(TWAD_PATH);
+    ASSERT_TRUE(shows_title(s));
+    s.send("\x1bx");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+    expect_credits(s);
 }
 
 // The position in the marquee text of the window row 21 shows.

@@ -43,7 +43,7 @@ std::string shown(const std::vector<KeyEntry>& entries) {
 }
 
 TEST(KeyBuffer, ArrivalsBecomeEntries) {
-    const KeyEntry ESC{27, 0x01}, X{'x', 0}, ALT_X{0, 0x2D}, ALT_UP{0, 0x98}, UP{0, 0x48}, ALT_F1{0, 0x68};
+    const KeyEntry ESC{27, 0x01}, X{'x', 0}, ALT_UP{0, 0x98}, UP{0, 0x48}, ALT_F1{0, 0x68};
     struct {
         const char* name;
         std::vector<Arrival> arrivals;
@@ -51,9 +51,11 @@ TEST(KeyBuffer, ArrivalsBecomeEntries) {
     } cases[] = {
         {"Escape, then x apart", {{"\x1b"}, {"x"}}, {ESC}},
         {"x, then Escape apart", {{"x"}, {"\x1b"}}, {X, ESC}},
-        {"Escape and x in one arrival", {{"\x1bx"}}, {ALT_X}},
+        // As tmux and GNU screen send a held Escape with the next key.
+        {"Escape and x in one arrival", {{"\x1bx"}}, {ESC}},
         {"a sequence split across reads", {{"\x1b[", true}, {"A"}}, {UP}},
-        {"a lone Escape split from what follows", {{"\x1b", true}, {"x"}}, {ALT_X}},
+        {"a lone Escape split from what follows", {{"\x1b", true}, {"x"}}, {ESC}},
+        {"x, then Escape and x in one arrival", {{"x\x1bx"}}, {X, ESC}},
         {"rxvt's Alt+Up", {{"\x1b\x1b[A"}}, {ALT_UP}},
         {"rxvt's Alt+Up in SS3 form", {{"\x1b\x1bOA"}}, {ALT_UP}},
         {"rxvt's Alt+F1", {{"\x1b\x1b[11~"}}, {ALT_F1}},
@@ -69,6 +71,27 @@ TEST(KeyBuffer, AFullBufferDropsWhatArrives) {
     ASSERT_EQ(entries.size(), 15u);
     EXPECT_EQ(entries.front().character, 'a');
     EXPECT_EQ(entries.back().character, 'o');
+}
+
+// An Escape that comes while the buffer is full takes the newest entry's
+// place, so that it is taken after at most 15 checks; every dropped key is
+// noted, for the bell.
+TEST(KeyBuffer, AnEscapeIntoAFullBufferIsNeverDropped) {
+    struct { size_t before; size_t taken_before_escape; bool dropped; } cases[] = {
+        {0, 0, false}, {14, 14, false}, {15, 14, true}, {30, 14, true}, {1000, 14, true}};
+    for (const auto& c : cases) {
+        KeyBuffer buffer;
+        std::string keys = std::string(c.before, 'k') + "\x1b";
+        // One arrival a key, as typed.
+        for (char key : keys) buffer_arrival(buffer, reinterpret_cast<const uint8_t*>(&key), 1, true);
+        EXPECT_EQ(buffer.dropped, c.dropped) << c.before;
+        EXPECT_TRUE(buffer.holds_escape) << c.before;
+        KeyEntry entry;
+        size_t taken = 0;
+        while (take_entry(buffer, &entry) && entry.character != 27) ++taken;
+        EXPECT_EQ(entry.character, 27) << c.before;
+        EXPECT_EQ(taken, c.taken_before_escape) << c.before;
+    }
 }
 
 TEST(KeyBuffer, AFloodHoldsFifteenEntriesWhateverItsSize) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,9 +56,19 @@ TEST(KeyDecoder, SequencesGiveTheirEntries) {
         {"\x1a\x1c", {ch(0x1A), ch(0x1C)}},
         {std::string(1, '\0'), {sc(0x03)}},
         {"\x1b", {ch(27, 0x01)}},
-        // ESC before a whole sequence is Alt, as rxvt sends it; never Escape.
-        {"\x1b\x1b", {sc(0x01)}}, {"\x1b\x1b[A", {sc(0x98)}}, {"\x1b\x1bOA", {sc(0x98)}},
-        {"\x1b\x1b[11~", {sc(0x68)}}, {"\x1b\x1b[[A", {sc(0x68)}}, {"\x1b\x1bx", {sc(0x01), ch('x')}},
+        // ESC before a whole sequence is that key with Alt, as rxvt sends it.
+        {"\x1b\x1b[A", {sc(0x98)}}, {"\x1b\x1bOA", {sc(0x98)}},
+        {"\x1b\x1b[11~", {sc(0x68)}}, {"\x1b\x1b[[A", {sc(0x68)}},
+        // ESC before anything else is Escape, then a key of its own: tmux and
+        // GNU screen send a held Escape with the next key in one write.
+        {"\x1bx", {ch(27, 0x01), ch('x')}}, {"\x1b\x1b", {ch(27, 0x01), ch(27, 0x01)}},
+        {"\x1b\x1bx", {ch(27, 0x01), ch(27, 0x01), ch('x')}},
+        {"\x1b\r", {ch(27, 0x01), ch(13, 0x1C)}}, {"\x1b\t", {ch(27, 0x01), ch(9)}},
+        {"\x1b\x7f", {ch(27, 0x01), ch(0x7F)}}, {"\x1b\x08", {ch(27, 0x01), ch(8)}},
+        {"\x1b!", {ch(27, 0x01), ch('!')}}, {"\x1b\x03", {ch(27, 0x01), ch(3)}},
+        {"\x1b[", {ch(27, 0x01), ch('[')}}, {"\x1bO", {ch(27, 0x01), ch('O')}},
+        {"\x1b\x1b[", {ch(27, 0x01), ch(27, 0x01), ch('[')}},
+        {"\x1b\xc3\xa9", {ch(27, 0x01), ch(0x82)}},
         // Arrows and editing keys: CSI, SS3, VT220, rxvt.
         {"\x1b[A", {sc(0x48)}}, {"\x1bOA", {sc(0x48)}}, {"\x1b[B", {sc(0x50)}},
         {"\x1b[C", {sc(0x4D)}}, {"\x1b[D", {sc(0x4B)}}, {"\x1b[H", {sc(0x47)}},
@@ -82,26 +93,21 @@ TEST(KeyDecoder, SequencesGiveTheirEntries) {
         {"\x1b[2$", {sc(0x52)}}, {"\x1b[11^", {sc(0x5E)}}, {"\x1b[25~", {sc(0x56)}},
         {"\x1b[34~", {sc(0x5D)}},
         {"\x1b[Z", {sc(0x0F)}},
-        // Alt with a letter, digit, minus or equals.
-        {"\x1b" "a", {sc(0x1E)}}, {"\x1bQ", {sc(0x10)}}, {"\x1bz", {sc(0x2C)}},
-        {"\x1b" "1", {sc(0x78)}}, {"\x1b" "0", {sc(0x81)}}, {"\x1b-", {sc(0x82)}},
-        {"\x1b=", {sc(0x83)}},
         // Anything else is discarded whole.
         {"\x1b[200~", {DROPPED}}, {"\x1b[?1;2c", {DROPPED}}, {"\x1b[<0;10;5M", {DROPPED}},
-        {"\x1b[I", {DROPPED}}, {"\x1bOp", {DROPPED}}, {"\x1b!", {DROPPED}}, {"\x1b\r", {DROPPED}},
+        {"\x1b[I", {DROPPED}}, {"\x1bOp", {DROPPED}},
         {"\x1b[1;2;3A", {DROPPED}}, {"\x1b[2 q", {DROPPED}}, {"\x1b[[Z", {DROPPED}},
         {"\x1b[99~x", {DROPPED, ch('x')}},
         // A sequence cut short by the next one.
         {"\x1b[1;\x1b[A", {DROPPED, sc(0x48)}},
         {"\x1b[1\x1b", {DROPPED, ch(27, 0x01)}},
         // Cut off at the end of what came.
-        {"\x1b[", {DROPPED}}, {"\x1b[1;5", {DROPPED}}, {"\x1bO", {sc(0x18)}},
+        {"\x1b[1;5", {DROPPED}}, {"\x1bO1", {DROPPED}},
         // UTF-8: code page 437 where the character has a code, else nothing.
         {"\xc3\xa9", {ch(0x82)}}, {"\xe2\x94\x80", {ch(0xC4)}}, {"\xc2\xb2", {ch(0xFD)}},
         {"\xce\xb1", {ch(0xE0)}}, {"\xe2\x82\xac", {DROPPED}}, {"\xf0\x9f\x98\x80", {DROPPED}},
         {"\xc3", {DROPPED}}, {"\xff", {DROPPED}}, {"\x80", {DROPPED}},
         {"\xc0\xaf", {DROPPED, DROPPED}}, {"\xed\xa0\x80", {DROPPED}}, {"\xc3x", {DROPPED, ch('x')}},
-        {"\x1b\xc3\xa9", {DROPPED}},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -112,7 +118,7 @@ TEST(KeyDecoder, SequencesGiveTheirEntries) {
 
 TEST(KeyDecoder, UnfinishedSequencesAskForMore) {
     const char* prefixes[] = {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;", "\x1b[1;5", "\x1bO", "\x1b[[",
-                              "\xc3", "\xe2\x94", "\x1b\xc3"};
+                              "\xc3", "\xe2\x94", "\x1b\x1b", "\x1b\x1b["};
     for (const char* prefix : prefixes) {
         std::string bytes = prefix;
         Decoded d = decode_key(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), false);
@@ -127,9 +133,10 @@ TEST(KeyDecoder, OverlongSequencesAreDiscardedWithoutWaiting) {
     EXPECT_FALSE(d.has_key);
 }
 
-// Streams in which every Escape byte is followed by a byte other than
-// Escape never give the Escape key, however they are cut into reads.
-TEST(KeyDecoder, EscapeFollowedByAnotherByteNeverGivesEscape) {
+// In any stream, an Escape byte followed by a byte that starts no sequence
+// (anything but '[', 'O' and another Escape) gives exactly one Escape key,
+// however the stream is cut into reads.
+TEST(KeyDecoder, EscapeBeforeAnythingButASequenceIsAlwaysEscape) {
     std::mt19937 random(20261222);
     const std::string alphabet = std::string("\x1b[O;~$^@0123456789ABCDPQRSZabcdHF~ -=\r\x7f") +
                                  "\xc3\xa9\xe2\x94\x80\xff";
@@ -140,9 +147,13 @@ TEST(KeyDecoder, EscapeFollowedByAnotherByteNeverGivesEscape) {
             bool pick_any = random() % 4 == 0;
             stream += pick_any ? char(random() % 256) : alphabet[random() % alphabet.size()];
         }
+        // Every Escape gets a plain printable byte after it, so that each one
+        // stands alone and none starts a sequence.
         for (size_t i = 0; i < stream.size(); ++i)
-            if (stream[i] == '\x1b' && (i + 1 == stream.size() || stream[i + 1] == '\x1b'))
-                stream.insert(i + 1, 1, char('!' + random() % 90));
+            if (stream[i] == '\x1b' && (i + 1 == stream.size() || stream[i + 1] == '\x1b' ||
+                                        stream[i + 1] == '[' || stream[i + 1] == 'O'))
+                stream.insert(i + 1, 1, char('a' + random() % 26));
+        size_t escapes = size_t(std::count(stream.begin(), stream.end(), '\x1b')), taken = 0;
         // Feed it in pieces, as reads would bring it.
         std::vector<uint8_t> pending;
         size_t fed = 0;
@@ -153,13 +164,14 @@ TEST(KeyDecoder, EscapeFollowedByAnotherByteNeverGivesEscape) {
             Decoded d = decode_key(pending.data(), int(pending.size()), complete);
             while (d.consumed > 0) {
                 ASSERT_LE(d.consumed, int(pending.size()));
-                ASSERT_FALSE(d.has_key && d.key.character == 27) << "trial " << trial;
+                if (d.has_key && d.key.character == 27) ++taken;
                 pending.erase(pending.begin(), pending.begin() + d.consumed);
                 if (pending.empty()) break;
                 d = decode_key(pending.data(), int(pending.size()), complete);
             }
             ASSERT_TRUE(!complete || pending.empty());
         }
+        ASSERT_EQ(taken, escapes) << "trial " << trial;
     }
 }
 

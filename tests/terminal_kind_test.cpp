@@ -11,6 +11,13 @@ TEST(TerminalKind, ColourModeFromTheEnvironment) {
     EXPECT_EQ(colour_mode_for("", "screen-256color"), ColourMode::PALETTE_256);
     EXPECT_EQ(colour_mode_for(nullptr, "xterm"), ColourMode::ANSI_16);
     EXPECT_EQ(colour_mode_for(nullptr, nullptr), ColourMode::ANSI_16);
+    // Inside GNU screen COLORTERM is the outer terminal's; inside tmux in
+    // screen, or screen in tmux, tmux passes 24-bit colour on.
+    EXPECT_EQ(colour_mode_for("truecolor", "screen", "1.pts-0.host"), ColourMode::ANSI_16);
+    EXPECT_EQ(colour_mode_for("truecolor", "screen-256color", "1.pts-0.host"), ColourMode::PALETTE_256);
+    EXPECT_EQ(colour_mode_for("truecolor", "tmux-256color", "1.pts-0.host", "/tmp/tmux-0/default,1,0"),
+              ColourMode::TRUE_COLOUR);
+    EXPECT_EQ(colour_mode_for("truecolor", "xterm", ""), ColourMode::TRUE_COLOUR) << "an empty STY is no screen";
 }
 
 TEST(TerminalKind, GlyphsFromTheCharacterSet) {

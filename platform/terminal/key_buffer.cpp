@@ -5,10 +5,15 @@
 namespace {
 
 void put_entry(KeyBuffer& buffer, KeyEntry entry) {
-    if (buffer.count == KEY_BUFFER_ENTRIES) return;
+    bool escape = entry.character == KEY_ESCAPE;
+    if (buffer.count == KEY_BUFFER_ENTRIES) {
+        buffer.dropped = true;
+        if (!escape) return;
+        --buffer.count;  // the newest entry makes way
+    }
     buffer.entries[(buffer.first + buffer.count) % KEY_BUFFER_ENTRIES] = entry;
     ++buffer.count;
-    if (entry.character == KEY_ESCAPE) buffer.holds_escape = true;
+    if (escape) buffer.holds_escape = true;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The keyboard buffer the terminal fills as keys arrive, as the PC's BIOS
 // fills its own: 15 entries, and a key that arrives while it is full is
-// dropped. Pure: arrivals in, entries out.
+// dropped, as the BIOS drops it with a beep. An Escape is never dropped: it
+// takes the place of the newest entry, so that it is taken after at most
+// 15 checks. Pure: arrivals in, entries out.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +15,7 @@ struct KeyBuffer {
     int first = 0, count = 0;
     // An Escape entry is in the buffer: what comes after it is left unread.
     bool holds_escape = false;
+    bool dropped = false;  // a key was dropped since the flag was last cleared
 };
 
 // Decodes the bytes of one arrival into the buffer and returns how many it

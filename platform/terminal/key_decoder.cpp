@@ -21,15 +21,11 @@ constexpr uint8_t SCAN_CODES[NO_KEY][4] = {
 
 constexpr int SHIFT = 1, ALT = 2, CTRL = 4;
 
-// Scan codes of Alt with a letter, in alphabetical order.
-constexpr uint8_t ALT_LETTER_SCANS[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
-
 Decoded need_more() { return Decoded{0, false, {0, 0}}; }
 Decoded discard(int count) { return Decoded{count, false, {0, 0}}; }
 Decoded key(int count, uint8_t character, uint8_t scan) { return Decoded{count, true, {character, scan}}; }
+// The Escape key; what follows it is a key of its own.
+Decoded lone_escape() { return key(1, KEY_ESCAPE, SCAN_ESCAPE); }
 
 Decoded named(int count, NamedKey which, int modifiers) {
     if (which == NO_KEY) return discard(count);
@@ -153,6 +149,7 @@ Decoded decode_csi(const uint8_t* bytes, int length, bool complete, int extra) {
         if (letter >= 'A' && letter <= 'E') return named(4, NamedKey(F1 + (letter - 'A')), extra);
         return discard(letter == KEY_ESCAPE ? 3 : 4);
     }
+    if (length == 2 && complete) return lone_escape();  // Escape, then '['
     while (i < length && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
     int parameters_end = i;
     if (i < length && bytes[i] == '$') return csi_key(bytes, parameters_end, i + 1, extra);
@@ -168,7 +165,8 @@ Decoded decode_csi(const uint8_t* bytes, int length, bool complete, int extra) {
 
 // ESC O final, with an optional modifier digit as older xterms send.
 Decoded decode_ss3(const uint8_t* bytes, int length, bool complete, int extra) {
-    if (length == 2) return complete ? key(2, 0, ALT_LETTER_SCANS['o' - 'a']) : need_more();
+    if (length == 2) return complete ? lone_escape() : need_more();  // Escape, then 'O'
+
     int i = 2;
     int modifier = 0;
     while (i < length && bytes[i] >= '0' && bytes[i] <= '9' && i < 6) modifier = modifier * 10 + (bytes[i++] - '0');
@@ -222,34 +220,17 @@ Decoded decode_character(const uint8_t* bytes, int length, bool complete) {
     return decoded;
 }
 
-Decoded decode_alt(const uint8_t* bytes, int length, bool complete) {
-    uint8_t byte = bytes[1];
-    if (byte >= 'a' && byte <= 'z') return key(2, 0, ALT_LETTER_SCANS[byte - 'a']);
-    if (byte >= 'A' && byte <= 'Z') return key(2, 0, ALT_LETTER_SCANS[byte - 'A']);
-    if (byte >= '1' && byte <= '9') return key(2, 0, static_cast<uint8_t>(0x78 + byte - '1'));
-    if (byte == '0') return key(2, 0, 0x81);
-    if (byte == '-') return key(2, 0, 0x82);
-    if (byte == '=') return key(2, 0, 0x83);
-    if (byte < 0x80) return discard(2);
-    long code_point;
-    Decoded character = decode_utf8(bytes + 1, length - 1, complete, &code_point);
-    return character.consumed == 0 ? need_more() : discard(1 + character.consumed);
-}
-
 // ESC before a key's own sequence, as rxvt sends Alt with an arrow or a
-// function key: that key with Alt. ESC ESC alone is Alt with Escape, which
-// is not the Escape key.
+// function key: that key with Alt. Before anything else the first ESC is
+// the Escape key.
 Decoded decode_escaped(const uint8_t* bytes, int length, bool complete) {
-    if (length == 2) return complete ? key(2, 0, SCAN_ESCAPE) : need_more();
-    Decoded inner;
-    if (bytes[2] == '[') {
-        inner = decode_csi(bytes + 1, length - 1, complete, ALT);
-    } else if (bytes[2] == 'O') {
-        inner = decode_ss3(bytes + 1, length - 1, complete, ALT);
-    } else {
-        return key(2, 0, SCAN_ESCAPE);
-    }
-    if (inner.consumed > 0) ++inner.consumed;
+    if (length == 2) return complete ? lone_escape() : need_more();
+    if (bytes[2] != '[' && bytes[2] != 'O') return lone_escape();
+    Decoded inner = bytes[2] == '[' ? decode_csi(bytes + 1, length - 1, complete, ALT)
+                                    : decode_ss3(bytes + 1, length - 1, complete, ALT);
+    if (inner.consumed == 0) return inner;
+    if (inner.has_key && inner.key.character == KEY_ESCAPE) return lone_escape();  // no sequence after all
+    ++inner.consumed;
     return inner;
 }
 
@@ -258,11 +239,14 @@ Decoded decode_escaped(const uint8_t* bytes, int length, bool complete) {
 Decoded decode_key(const uint8_t* bytes, int length, bool complete) {
     if (length <= 0) return need_more();
     if (bytes[0] != KEY_ESCAPE) return decode_character(bytes, length, complete);
-    if (length == 1) return complete ? key(1, KEY_ESCAPE, SCAN_ESCAPE) : need_more();
+    if (length == 1) return complete ? lone_escape() : need_more();
     switch (bytes[1]) {
         case KEY_ESCAPE: return decode_escaped(bytes, length, complete);
         case '[': return decode_csi(bytes, length, complete, 0);
         case 'O': return decode_ss3(bytes, length, complete, 0);
-        default: return decode_alt(bytes, length, complete);
+        // A multiplexer (tmux, GNU screen) holds a lone Escape and sends it
+        // with the next key in one write: Escape, then that key. Alt with a
+        // key reads the same, and losing the Escape is the worse.
+        default: return lone_escape();
     }
 }

@@ -1,7 +1,8 @@
 // Turns the bytes a terminal sends into PC keyboard entries: characters as
 // themselves, the named keys of the xterm, VT220, Linux console and rxvt
-// families as the PC's scan codes, UTF-8 as code page 437. Pure: bytes in,
-// one entry (or nothing) out.
+// families as the PC's scan codes, UTF-8 as code page 437. An Escape byte
+// that starts no such sequence is the Escape key, and what follows it a key
+// of its own. Pure: bytes in, one entry (or nothing) out.
 #pragma once
 #include <cstdint>
 

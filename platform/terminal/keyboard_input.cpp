@@ -79,6 +79,12 @@ void read_arrivals() {
     for (int reads = 0; reads < 16 && keys_wanted() && keyboard_ready(0); ++reads) buffer_one_arrival();
 }
 
+bool keys_were_dropped() {
+    bool dropped = terminal.keys.dropped;
+    terminal.keys.dropped = false;
+    return dropped;
+}
+
 bool take_buffered_key(KeyEntry* entry) {
     if (terminal.reading == Reading::NOT_YET) terminal.reading = Reading::ON;
     read_arrivals();

@@ -18,5 +18,8 @@ bool keys_wanted();
 // key's sequence.
 void read_arrivals();
 
+// True once after keys were dropped from a full buffer.
+bool keys_were_dropped();
+
 // Drops everything typed so far, then waits for one key and drops it too.
 void wait_for_a_fresh_key();

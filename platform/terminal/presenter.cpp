@@ -1,5 +1,6 @@
 #include "presenter.h"
 
+#include "keyboard_input.h"
 #include "terminal_state.h"
 #include "tty.h"
 
@@ -75,6 +76,9 @@ void present_rows(const TextScreen& screen, uint32_t changed_rows) {
     } else {
         render_rows(terminal.view, terminal.model, changed_rows, terminal.out);
     }
+    // Keys dropped from the full buffer ring the bell, as the BIOS beeps:
+    // once a frame at most.
+    if (keys_were_dropped()) terminal.out += '\a';
     write_presented();
 }
 

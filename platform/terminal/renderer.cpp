@@ -156,9 +156,11 @@ void append_pen(std::string& out, uint8_t attribute, ColourMode colours) {
     out += "\x1b[0;";
     if (attribute & 0x80) out += "5;";
     if (colours == ColourMode::TRUE_COLOUR) {
+        // The foreground and the background as two sequences: mlterm takes
+        // no 24-bit background after a 24-bit foreground in one.
         for (int layer = 0; layer < 2; ++layer) {
             const Rgb& rgb = VGA_COLOURS[layer == 0 ? foreground : background];
-            out += layer == 0 ? "38;2;" : ";48;2;";
+            out += layer == 0 ? "38;2;" : "m\x1b[48;2;";
             append_number(out, rgb.red);
             out += ';';
             append_number(out, rgb.green);

@@ -56,7 +56,8 @@ uint16_t platform_start() {
     open_terminal();
     if (!output_room_taken()) return OUT_OF_MEMORY;
     const char* term = std::getenv("TERM");
-    start_presenting(colour_mode_for(std::getenv("COLORTERM"), term), glyphs_of_locale(),
+    ColourMode colours = colour_mode_for(std::getenv("COLORTERM"), term, std::getenv("STY"), std::getenv("TMUX"));
+    start_presenting(colours, glyphs_of_locale(),
                      erases_in_background_colour(term, terminal.screen_fd));
     install_signal_handlers();
     return 0;

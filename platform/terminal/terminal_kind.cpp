@@ -37,8 +37,9 @@ Rgb palette_colour(int entry) {
 
 }  // namespace
 
-ColourMode colour_mode_for(const char* colorterm, const char* term) {
-    std::string depth = normalised(colorterm);
+ColourMode colour_mode_for(const char* colorterm, const char* term, const char* sty, const char* tmux) {
+    bool inside_gnu_screen = sty != nullptr && *sty != '\0' && (tmux == nullptr || *tmux == '\0');
+    std::string depth = inside_gnu_screen ? "" : normalised(colorterm);
     if (depth == "TRUECOLOR" || depth == "24BIT") return ColourMode::TRUE_COLOUR;
     if (term != nullptr && std::strstr(term, "256") != nullptr) return ColourMode::PALETTE_256;
     return ColourMode::ANSI_16;

@@ -5,8 +5,12 @@ enum class ColourMode { ANSI_16, PALETTE_256, TRUE_COLOUR };
 enum class GlyphSet { UTF8, CP437, LATIN1, LATIN9, CP1252, ASCII };
 
 // COLORTERM "truecolor" or "24bit": 24-bit colour; a TERM naming 256
-// colours: the 256-colour palette; otherwise the 16 ANSI colours.
-ColourMode colour_mode_for(const char* colorterm, const char* term);
+// colours: the 256-colour palette; otherwise the 16 ANSI colours. Inside
+// GNU screen (STY set, TMUX not) COLORTERM does not count: screen passes it
+// on from the terminal outside but drops 24-bit colour unless configured
+// for it. tmux passes 24-bit colour on.
+ColourMode colour_mode_for(const char* colorterm, const char* term, const char* sty = nullptr,
+                           const char* tmux = nullptr);
 
 // The character set of a locale: UTF-8 for UTF-8 and for plain ASCII (the
 // C and POSIX locales, which remote shells often get in front of a UTF-8

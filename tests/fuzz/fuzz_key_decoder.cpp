@@ -1,7 +1,8 @@
 // The key decoder on any bytes, cut into reads of any sizes: it never
 // reads past what it is given, always makes progress on complete input,
-// and never gives the Escape key for an Escape byte that something other
-// than another Escape follows.
+// gives the Escape key for one Escape byte alone, and always gives it for
+// an Escape byte that starts no sequence (anything but '[', 'O' or another
+// Escape follows it).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,10 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (complete) std::abort();  // no progress on complete input
                 break;
             }
-            if (d.has_key && d.key.character == 27) {
-                bool lone = d.consumed == 1 && (pending.size() == 1 || pending[1] == 27);
-                if (!lone) std::abort();
-            }
+            bool escape = d.has_key && d.key.character == 27;
+            if (escape && d.consumed != 1) std::abort();
+            bool starts_no_sequence =
+                pending[0] == 27 && pending.size() >= 2 && pending[1] != '[' && pending[1] != 'O' && pending[1] != 27;
+            if (starts_no_sequence && !escape) std::abort();
             pending.erase(pending.begin(), pending.begin() + d.consumed);
         }
     }

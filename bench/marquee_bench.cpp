@@ -1,15 +1,29 @@
-// Runs twad in an 80 x 25 pseudo-terminal for a while, with a plain loop
-// beside it in a pseudo-terminal of its own (row 21 redrawn and a sleep of
-// 0.1 s per frame), then pastes 200 characters, presses Escape 0.3 s later
-// and reports what the marquee cost: processor time as a share of one core
-// for both and their ratio, wake-ups per second, frames, frame intervals,
-// bytes written per frame, and how long the Escape took to end the marquee.
+// What the terminal program costs, against the floor of its job.
+//
+// 1. The marquee: in each of several rounds, several instances of twad and
+//    of the floor (bench/floor.cpp: 9 bytes every 0.11 s, asleep in ppoll on
+//    the keyboard, raw mode) run side by side, each exec'd on an 80 x 25
+//    pseudo-terminal with the same environment. Over one window of the
+//    marquee, a whole pass long, it takes each process's processor time
+//    from schedstat (every thread), its wake-ups, the frames that reached
+//    the terminal and their bytes. The ratio is twad's median over the
+//    floor's median, per round; the report gives the median of the rounds
+//    and their spread.
+// 2. A resize storm: two twads side by side, one of them resized 100 times
+//    a second for 10 seconds: bytes and processor time against the calm
+//    one, and whether the picture after the storm is the calm one's.
+// 3. The start-up: exec to the complete title, in time and processor time.
+// 4. Escape 0.3 s after a 200-character paste: how long the closing takes to
+//    come.
+//
+// usage: twad_bench [PROGRAM [WINDOW_SECONDS [ROUNDS [INSTANCES]]]]
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
+#include <vterm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,127 +40,252 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The loop a marquee needs at the least: draw row 21, sleep to the next
-// tenth of a second, until the terminal goes away.
-[[noreturn]] void plain_loop() {
-    std::string row = "\x1b[21;1H" + std::string(80, 'x');
-    timespec next;
-    clock_gettime(CLOCK_MONOTONIC, &next);
-    for (long frame = 0;; ++frame) {
-        row[7 + frame % 80] ^= 1;
-        if (write(1, row.data(), row.size()) < 0) _exit(0);
-        next.tv_nsec += 100000000;
-        if (next.tv_nsec >= 1000000000) {
-            next.tv_nsec -= 1000000000;
-            ++next.tv_sec;
+char TERM_SETTING[] = "TERM=xterm";
+char LANG_SETTING[] = "LANG=C.UTF-8";
+char* const ENVIRONMENT[] = {TERM_SETTING, LANG_SETTING, nullptr};
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Processor time of every thread of a process, in seconds.
+double processor_seconds(pid_t pid) {
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* directory = opendir(tasks.c_str());
+    if (directory == nullptr) return -1;
+    double total = 0;
+    while (dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+        double nanoseconds = 0;
+        if (schedstat >> nanoseconds) total += nanoseconds / 1e9;
+    }
+    closedir(directory);
+    return total;
+}
+
+struct Process {
+    pid_t pid = -1;
+    int master = -1;
+    std::string output;              // everything read
+    std::vector<Clock::time_point> reads;  // when each read came
+    std::vector<size_t> read_ends;
+    // At the window's start and end.
+    double processor[2] = {0, 0};
+    long wake_ups[2] = {0, 0};
+    size_t bytes[2] = {0, 0};
+    size_t read_count[2] = {0, 0};
+};
+
+Process start(const char* program) {
+    Process p;
+    p.pid = spawn_in_pty(program, &p.master, -1, nullptr, ENVIRONMENT);
+    return p;
+}
+
+// Reads what every process wrote, for about the time given.
+void pump(std::vector<Process*>& processes, int milliseconds) {
+    auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        std::vector<pollfd> fds;
+        for (Process* p : processes) fds.push_back(pollfd{p->master, POLLIN, 0});
+        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+        if (poll(fds.data(), fds.size(), left > 0 ? left : 0) <= 0) continue;
+        for (size_t i = 0; i < fds.size(); ++i) {
+            if (!(fds[i].revents & POLLIN)) continue;
+            char buffer[65536];
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) continue;
+            processes[i]->output.append(buffer, size_t(n));
+            processes[i]->reads.push_back(Clock::now());
+            processes[i]->read_ends.push_back(processes[i]->output.size());
         }
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    } while (Clock::now() < until);
+}
+
+void mark(Process& p, int at) {
+    p.processor[at] = processor_seconds(p.pid);
+    p.wake_ups[at] = status_field(p.pid, "voluntary_ctxt_switches:");
+    p.bytes[at] = p.output.size();
+    p.read_count[at] = p.reads.size();
+}
+
+void finish(Process& p) {
+    kill(p.pid, SIGKILL);
+    waitpid(p.pid, nullptr, 0);
+    close(p.master);
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string spread(const std::vector<double>& values, const char* format) {
+    if (values.empty()) return "-";
+    char text[96];
+    std::snprintf(text, sizeof text, format, *std::min_element(values.begin(), values.end()),
+                  *std::max_element(values.begin(), values.end()));
+    return text;
+}
+
+bool title_complete(const Process& p) { return p.output.find("\x1b[?2026l") != std::string::npos; }
+
+// 1. The marquee against the floor.
+void marquee(const char* program, const char* floor, double window, int rounds, int instances) {
+    std::vector<double> ratios, twad_shares, floor_shares, frames_per_second, mean_intervals, bytes_per_frame,
+        wake_ups;
+    std::vector<double> intervals, all_twad, all_floor;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<Process> twads, floors;
+        for (int i = 0; i < instances; ++i) twads.push_back(start(program)), floors.push_back(start(floor));
+        std::vector<Process*> all;
+        for (Process& p : twads) all.push_back(&p);
+        for (Process& p : floors) all.push_back(&p);
+        pump(all, 1000);  // the title, and the marquee under way
+        for (Process* p : all) mark(*p, 0);
+        pump(all, int(window * 1000));
+        for (Process* p : all) mark(*p, 1);
+        std::vector<double> twad_cpu, floor_cpu;
+        for (Process& p : twads) {
+            double cpu = p.processor[1] - p.processor[0];
+            twad_cpu.push_back(cpu);
+            twad_shares.push_back(100 * cpu / window);
+            size_t frames = p.read_count[1] - p.read_count[0];
+            frames_per_second.push_back(double(frames) / window);
+            mean_intervals.push_back(window / double(frames));
+            bytes_per_frame.push_back(double(p.bytes[1] - p.bytes[0]) / double(frames));
+            wake_ups.push_back(double(p.wake_ups[1] - p.wake_ups[0]) / window);
+            for (size_t r = p.read_count[0] + 1; r < p.read_count[1]; ++r)
+                intervals.push_back(std::chrono::duration<double>(p.reads[r] - p.reads[r - 1]).count());
+        }
+        for (Process& p : floors) {
+            double cpu = p.processor[1] - p.processor[0];
+            floor_cpu.push_back(cpu);
+            floor_shares.push_back(100 * cpu / window);
+        }
+        ratios.push_back(median(twad_cpu) / median(floor_cpu));
+        all_twad.insert(all_twad.end(), twad_cpu.begin(), twad_cpu.end());
+        all_floor.insert(all_floor.end(), floor_cpu.begin(), floor_cpu.end());
+        for (Process* p : all) finish(*p);
     }
+    std::sort(intervals.begin(), intervals.end());
+    auto at = [&](double q) { return intervals.empty() ? 0.0 : intervals[size_t(q * double(intervals.size() - 1))]; };
+    size_t short_frames = size_t(std::count_if(intervals.begin(), intervals.end(), [](double t) { return t < 0.105; }));
+    std::printf("marquee: %d rounds of %d twad and %d floor side by side, %.0f s windows, TERM=xterm\n", rounds,
+                instances, instances, window);
+    std::printf("  processor: twad %.3f%% of a core (%s), floor %.3f%% (%s)\n", median(twad_shares),
+                spread(twad_shares, "%.3f-%.3f").c_str(), median(floor_shares),
+                spread(floor_shares, "%.3f-%.3f").c_str());
+    std::printf("  ratio to the floor: %.2f, the median of the rounds' (%s); all instances pooled: %.2f\n",
+                median(ratios), spread(ratios, "%.2f-%.2f").c_str(), median(all_twad) / median(all_floor));
+    std::printf("  wake-ups: %.1f a second\n", median(wake_ups));
+    std::printf("  frames: %.2f a second, mean interval %.4f s; intervals min %.3f median %.3f p99 %.3f max %.3f s,"
+                " %.0f%% under 0.105 s\n",
+                median(frames_per_second), median(mean_intervals), at(0), at(0.5), at(0.99), at(1),
+                intervals.empty() ? 0.0 : 100.0 * double(short_frames) / double(intervals.size()));
+    std::printf("  bytes per frame: %.2f (%s)\n", median(bytes_per_frame), spread(bytes_per_frame, "%.2f-%.2f").c_str());
 }
 
-double seconds_of(const rusage& usage) {
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-}
-
-bool ended(pid_t child) {
-    siginfo_t info{};
-    return waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
-}
-
-// Reads and throws away what the plain loop wrote.
-void drain(int fd) {
-    char buffer[4096];
-    pollfd p{fd, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0 && read(fd, buffer, sizeof buffer) > 0) {
+// The picture a libvterm terminal shows after the output, but row 21 (the
+// marquee's, at whatever step), as text and colours.
+std::string picture_without_row_21(const std::string& output) {
+    VTerm* vt = vterm_new(25, 80);
+    vterm_set_utf8(vt, 1);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    vterm_screen_reset(screen, 1);
+    vterm_input_write(vt, output.data(), output.size());
+    std::string picture;
+    for (int row = 0; row < 25; ++row) {
+        if (row == 20) continue;
+        for (int column = 0; column < 80; ++column) {
+            VTermScreenCell cell;
+            vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+            picture += std::to_string(cell.chars[0]) + "/" + std::to_string(cell.fg.indexed.idx) + "/" +
+                       std::to_string(cell.bg.indexed.idx) + " ";
+        }
     }
+    vterm_free(vt);
+    return picture;
+}
+
+// 2. A resize storm against a calm window.
+void resize_storm(const char* program) {
+    Process calm = start(program), storm = start(program);
+    std::vector<Process*> both{&calm, &storm};
+    pump(both, 1000);
+    mark(calm, 0);
+    mark(storm, 0);
+    auto begin = Clock::now();
+    for (int change = 0; change < 1000; ++change) {
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = change % 2 == 0 ? 81 : 80;
+        ioctl(storm.master, TIOCSWINSZ, &size);  // the terminal signals the change
+        auto next = begin + std::chrono::milliseconds(10 * (change + 1));
+        pump(both, int(std::max<long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count())));
+    }
+    mark(calm, 1);
+    mark(storm, 1);
+    pump(both, 300);  // the last repaint
+    double calm_cpu = calm.processor[1] - calm.processor[0], storm_cpu = storm.processor[1] - storm.processor[0];
+    double seconds = seconds_since(begin);
+    std::printf("resize storm: 100 changes a second for %.1f s\n", seconds);
+    std::printf("  written: %zu bytes (calm window %zu)\n", storm.bytes[1] - storm.bytes[0],
+                calm.bytes[1] - calm.bytes[0]);
+    std::printf("  processor: %.3f%% of a core, %.1f times the calm window's %.3f%%\n", 100 * storm_cpu / seconds,
+                calm_cpu > 0 ? storm_cpu / calm_cpu : 0.0, 100 * calm_cpu / seconds);
+    bool same = picture_without_row_21(storm.output) == picture_without_row_21(calm.output);
+    std::printf("  the picture after it: %s\n", same ? "the calm one's" : "DIFFERENT from the calm one's");
+    finish(calm);
+    finish(storm);
+}
+
+// 3. From exec to the complete title.
+void startup(const char* program, int runs) {
+    std::vector<double> times, processor;
+    for (int run = 0; run < runs; ++run) {
+        auto begin = Clock::now();
+        Process p = start(program);
+        std::vector<Process*> one{&p};
+        while (!title_complete(p) && seconds_since(begin) < 5) pump(one, 1);
+        times.push_back(1000 * std::chrono::duration<double>(p.reads.back() - begin).count());
+        processor.push_back(1000 * processor_seconds(p.pid));
+        finish(p);
+    }
+    std::printf("start-up: exec to the complete title %.2f ms (%s), processor %.2f ms (%s), %d runs\n",
+                median(times), spread(times, "%.2f-%.2f").c_str(), median(processor),
+                spread(processor, "%.2f-%.2f").c_str(), runs);
+}
+
+// 4. Escape 0.3 s after a 200-character paste.
+void escape_after_paste(const char* program) {
+    Process p = start(program);
+    std::vector<Process*> one{&p};
+    pump(one, 2000);
+    std::string paste(200, 'p');
+    if (write(p.master, paste.data(), paste.size()) != ssize_t(paste.size())) return;
+    pump(one, 300);
+    if (write(p.master, "\x1b", 1) != 1) return;
+    size_t before = p.output.size();
+    auto escape = Clock::now();
+    while (p.output.find("The Thistlewickharbor BBS", before) == std::string::npos && seconds_since(escape) < 10)
+        pump(one, 5);
+    std::printf("escape 0.3 s after a 200-character paste: the closing came %.2f s later\n", seconds_since(escape));
+    finish(p);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* program = argc > 1 ? argv[1] : TWAD_PATH;
-    double seconds = argc > 2 ? std::atof(argv[2]) : 20.0;
-    int master, loop_master;
-    pid_t child = spawn_in_pty(program, &master);
-    if (child < 0) return perror("openpty"), 1;
-    pid_t loop = spawn_in_pty(nullptr, &loop_master, -1, plain_loop);
-    if (loop < 0) return perror("openpty"), 1;
-    // The title screen comes at once, in a write the terminal may pass on
-    // in several reads; half a second later only marquee frames come, each
-    // that changes anything in one small write. Time the reads that bring
-    // one.
-    Clock::time_point first_output{}, marquee_start{}, paste_at{}, escape_at{}, closing_at{};
-    long switches_at_start = 0, switches_at_end = 0;
-    std::vector<Clock::time_point> frames;
-    size_t marquee_bytes = 0;
-    std::string after_escape;
-    auto start = Clock::now();
-    for (;;) {
-        auto now = Clock::now();
-        double elapsed = std::chrono::duration<double>(now - start).count();
-        if (paste_at == Clock::time_point{} && elapsed >= seconds) {
-            switches_at_end = status_field(child, "voluntary_ctxt_switches:");
-            std::string paste(200, 'p');
-            if (write(master, paste.data(), paste.size()) != ssize_t(paste.size())) break;
-            paste_at = now;
-        }
-        if (paste_at != Clock::time_point{} && escape_at == Clock::time_point{} &&
-            now - paste_at >= std::chrono::milliseconds(300)) {
-            if (write(master, "\x1b", 1) != 1) break;
-            escape_at = now;
-        }
-        drain(loop_master);
-        pollfd fd{master, POLLIN, 0};
-        if (poll(&fd, 1, 20) <= 0) {
-            if (escape_at != Clock::time_point{} && ended(child)) break;
-            continue;
-        }
-        char buffer[8192];
-        ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        now = Clock::now();
-        if (escape_at != Clock::time_point{}) {
-            after_escape.append(buffer, size_t(n));
-            if (closing_at == Clock::time_point{} && after_escape.find("The Thistlewickharbor BBS") != std::string::npos)
-                closing_at = now;
-            continue;
-        }
-        if (paste_at != Clock::time_point{}) continue;
-        if (first_output == Clock::time_point{}) first_output = now;
-        if (now - first_output < std::chrono::milliseconds(500)) continue;
-        if (marquee_start == Clock::time_point{}) {
-            marquee_start = now;
-            switches_at_start = status_field(child, "voluntary_ctxt_switches:");
-        }
-        marquee_bytes += size_t(n);
-        frames.push_back(now);
-    }
-    int status;
-    rusage usage{}, loop_usage{};
-    wait4(child, &status, 0, &usage);
-    double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    kill(loop, SIGKILL);
-    wait4(loop, nullptr, 0, &loop_usage);
-    double cpu = seconds_of(usage), loop_cpu = seconds_of(loop_usage);
-    std::vector<double> intervals;
-    for (size_t i = 1; i < frames.size(); ++i)
-        intervals.push_back(std::chrono::duration<double>(frames[i] - frames[i - 1]).count());
-    std::sort(intervals.begin(), intervals.end());
-    auto at = [&](double q) { return intervals.empty() ? 0.0 : intervals[size_t(q * double(intervals.size() - 1))]; };
-    double marquee_seconds = std::chrono::duration<double>(paste_at - marquee_start).count();
-    std::printf("run: %.1f s, exit status %d\n", wall, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    std::printf("processor: %.3f s, %.2f%% of one core; plain loop beside it: %.3f s, %.2f%%; ratio %.2f\n", cpu,
-                100.0 * cpu / wall, loop_cpu, 100.0 * loop_cpu / wall, loop_cpu > 0 ? cpu / loop_cpu : 0.0);
-    std::printf("wake-ups: %.1f a second during the marquee\n",
-                double(switches_at_end - switches_at_start) / marquee_seconds);
-    std::printf("marquee frames: %zu\n", frames.size());
-    std::printf("frame interval: min %.3f  median %.3f  p99 %.3f  max %.3f s\n", at(0), at(0.5), at(0.99), at(1));
-    std::printf("bytes per marquee frame: %.1f\n", frames.empty() ? 0.0 : double(marquee_bytes) / double(frames.size()));
-    if (closing_at == Clock::time_point{}) {
-        std::printf("escape after a 200-character paste: the closing never came\n");
-    } else {
-        std::printf("escape 0.3 s after a 200-character paste: the closing came %.2f s later\n",
-                    std::chrono::duration<double>(closing_at - escape_at).count());
-    }
+    double window = argc > 2 ? std::atof(argv[2]) : 34.0;  // a whole pass: 315 frames
+    int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+    int instances = argc > 4 ? std::atoi(argv[4]) : 8;
+    signal(SIGPIPE, SIG_IGN);
+    marquee(program, FLOOR_PATH, window, rounds, instances);
+    resize_storm(program);
+    startup(program, 15);
+    escape_after_paste(program);
     return 0;
 }

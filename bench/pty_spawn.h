@@ -7,7 +7,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-inline pid_t spawn_in_pty(const char* program, int* master, int extra_fd = -1, void (*body)() = nullptr) {
+// environment, when given, is the program's whole environment.
+inline pid_t spawn_in_pty(const char* program, int* master, int extra_fd = -1, void (*body)() = nullptr,
+                          char* const* environment = nullptr) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -25,7 +27,9 @@ inline pid_t spawn_in_pty(const char* program, int* master, int extra_fd = -1, v
         close(*master);
         close_range(extra_fd >= 0 ? 4 : 3, ~0U, 0);
         if (body != nullptr) body();
-        execl(program, program, nullptr);
+        char* const arguments[] = {const_cast<char*>(program), nullptr};
+        if (environment != nullptr) execve(program, arguments, environment);
+        execv(program, arguments);
         _exit(127);
     }
     close(slave);

@@ -67,14 +67,19 @@ void line_end(TextScreen& screen) {
     }
 }
 
+// A row's worth at a time: the text up to the right edge, then a line end
+// before the next character.
 void write_text(TextScreen& screen, ByteView text) {
     int room = SCREEN_COLUMNS - screen.cursor_column + 1;
     if (text.length > room && screen.cursor_column != 1) line_end(screen);
-    for (int16_t i = 0; i < text.length; ++i) {
+    for (int16_t i = 0; i < text.length;) {
         if (screen.cursor_column > SCREEN_COLUMNS) line_end(screen);
-        screen.cells[screen.cursor_row - 1][screen.cursor_column - 1] =
-            Cell{text.at(i), screen.current_attribute};
+        int16_t run = int16_t(SCREEN_COLUMNS - screen.cursor_column + 1);
+        if (run > text.length - i) run = int16_t(text.length - i);
+        Cell* cell = &screen.cells[screen.cursor_row - 1][screen.cursor_column - 1];
+        for (int16_t k = 0; k < run; ++k) cell[k] = Cell{text.at(int16_t(i + k)), screen.current_attribute};
         mark_changed(screen, screen.cursor_row);
-        ++screen.cursor_column;
+        screen.cursor_column = int16_t(screen.cursor_column + run);
+        i = int16_t(i + run);
     }
 }

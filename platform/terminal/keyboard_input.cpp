@@ -74,6 +74,10 @@ void buffer_one_arrival() {
 bool keys_wanted() { return terminal.reading == Reading::ON && !terminal.keys.holds_escape; }
 
 void read_arrivals() {
+    if (terminal.keyboard_quiet) {
+        terminal.keyboard_quiet = false;
+        return;
+    }
     // A flood is read a bounded piece at a time, dropped where the buffer is
     // full, so that it holds nothing up.
     for (int reads = 0; reads < 16 && keys_wanted() && keyboard_ready(0); ++reads) buffer_one_arrival();

@@ -25,19 +25,19 @@ void repaint() {
     render_rows(view, terminal.model, ALL_ROWS, terminal.out);
 }
 
-// What was drawn may have moved the picture's last row: a stop leaves the
-// cursor below it.
-void note_move_on_stop() {
-    int below = last_drawn_row(terminal.model) + 1;
+// A stop leaves the cursor below the picture's last row: worked out again
+// when a row at or below that row changed, or the terminal's size did.
+void note_move_on_stop(uint32_t changed_rows) {
+    int last = terminal.last_drawn_row;
+    bool may_have_moved = last == 0 || (changed_rows >> (last - 1)) != 0;
+    if (may_have_moved) last = last_drawn_row(terminal.model);
+    if (last == terminal.last_drawn_row && terminal.view.rows == terminal.rows_at_move) return;
+    terminal.last_drawn_row = last;
+    terminal.rows_at_move = terminal.view.rows;
+    int below = last + 1;
     std::string move;
     append_move(move, below < terminal.view.rows ? below : terminal.view.rows, 1);
     set_move_on_stop(move);
-}
-
-void write_presented() {
-    if (terminal.out.empty()) return;
-    if (terminal.model_known) note_move_on_stop();
-    flush_output();
 }
 
 // At the end the terminal gets its own colours back wherever nothing is
@@ -71,20 +71,26 @@ void present_rows(const TextScreen& screen, uint32_t changed_rows) {
             for (int column = 0; column < SCREEN_COLUMNS; ++column)
                 terminal.model.cells[row][column] = screen.cells[row][column];
     terminal.model_known = true;
+    // A resize or a resume asks for a repaint; however many came since the
+    // last frame, the frame repaints once.
     if (repaint_asked()) {
         repaint();
+        changed_rows = ALL_ROWS;
     } else {
         render_rows(terminal.view, terminal.model, changed_rows, terminal.out);
     }
     // Keys dropped from the full buffer ring the bell, as the BIOS beeps:
     // once a frame at most.
     if (keys_were_dropped()) terminal.out += '\a';
-    write_presented();
+    note_move_on_stop(changed_rows);
+    flush_output();
 }
 
 void repaint_if_asked() {
-    if (terminal.model_known && repaint_asked()) repaint();
-    write_presented();
+    if (!terminal.model_known || !repaint_asked()) return;
+    repaint();
+    note_move_on_stop(ALL_ROWS);
+    flush_output();
 }
 
 void present_report_place(const TextScreen& screen, CursorPlace place) {

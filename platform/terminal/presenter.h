@@ -16,7 +16,8 @@ void start_presenting(ColourMode colours, GlyphSet glyphs, bool bce);
 void hide_cursor_mark();
 // The changed rows of screen, now.
 void present_rows(const TextScreen& screen, uint32_t changed_rows);
-// After a resize or a resume: the whole picture again, now.
+// After a resize or a resume: the whole picture again, now. A frame's rows
+// do it themselves.
 void repaint_if_asked();
 // A report starts at place in the screen's colours.
 void present_report_place(const TextScreen& screen, CursorPlace place);

@@ -17,7 +17,8 @@ uint8_t background_of(uint8_t attribute) { return (attribute >> 4) & 7; }
 
 // Two cells look alike when they show the same glyph in the same colours;
 // a blank shows only its background.
-bool looks_alike(const Cell& a, const Cell& b) {
+inline bool looks_alike(const Cell& a, const Cell& b) {
+    if (a.glyph == b.glyph && a.attribute == b.attribute) return true;
     bool a_default = a.attribute == DEFAULT_BLANK.attribute && a.glyph == ' ';
     bool b_default = b.attribute == DEFAULT_BLANK.attribute && b.glyph == ' ';
     if (a_default || b_default) return a_default && b_default;
@@ -113,11 +114,15 @@ bool write_gap(TerminalView& view, std::string& out, const TextScreen& screen, i
 bool shift_row_left(TerminalView& view, std::string& out, const TextScreen& screen, int row) {
     if (!view.row_known[row - 1] || view.columns < SCREEN_COLUMNS || view.pen < 0) return false;
     Cell (&shown)[SCREEN_COLUMNS] = view.cells[row - 1];
+    const Cell* wanted = screen.cells[row - 1];
+    // Exactly the shown cells moved left, as a marquee step is; otherwise
+    // cell by cell as they look.
+    if (__builtin_memcmp(&shown[1], &wanted[0], (SCREEN_COLUMNS - 1) * sizeof(Cell)) != 0)
+        for (int column = 1; column < SCREEN_COLUMNS; ++column)
+            if (!looks_alike(shown[column], wanted[column - 1])) return false;
     int changed = 0;
-    for (int column = 1; column < SCREEN_COLUMNS; ++column) {
-        if (!looks_alike(shown[column], cell_at(screen, row, column))) return false;
-        if (!looks_alike(shown[column - 1], cell_at(screen, row, column))) ++changed;
-    }
+    for (int column = 0; column < SCREEN_COLUMNS - 1 && changed < 2; ++column)
+        if (!looks_alike(shown[column], wanted[column])) ++changed;
     if (changed < 2) return false;  // a plain rewrite costs as little
     move_to(view, out, row, 1);
     out += "\x1b[P";
@@ -206,13 +211,17 @@ void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_
     int last_column = view.columns < SCREEN_COLUMNS ? view.columns : SCREEN_COLUMNS;
     for (int row = 1; row <= last_row; ++row) {
         if (!(changed_rows & (1u << (row - 1)))) continue;
-        shift_row_left(view, out, screen, row);
         bool known = view.row_known[row - 1];
+        // A row written again as it was (a blank step of the marquee).
+        if (known && __builtin_memcmp(view.cells[row - 1], screen.cells[row - 1], sizeof view.cells[row - 1]) == 0)
+            continue;
+        shift_row_left(view, out, screen, row);
+        const Cell* wanted = screen.cells[row - 1];
+        const Cell* seen = view.cells[row - 1];
         for (int column = 1; column <= last_column; ++column) {
-            const Cell& wanted = cell_at(screen, row, column);
-            if (known && looks_alike(view.cells[row - 1][column - 1], wanted)) continue;
+            if (known && looks_alike(seen[column - 1], wanted[column - 1])) continue;
             write_gap(view, out, screen, row, column);
-            put_cell(view, out, row, column, wanted);
+            put_cell(view, out, row, column, wanted[column - 1]);
         }
         view.row_known[row - 1] = true;
     }

@@ -74,10 +74,7 @@ void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor
 
 bool platform_enhanced_keyboard() { return false; }
 
-bool platform_take_key(KeyEntry* entry, bool) {
-    repaint_if_asked();
-    return take_buffered_key(entry);
-}
+bool platform_take_key(KeyEntry* entry, bool) { return take_buffered_key(entry); }
 
 // Redirected input that has nothing yet (a non-blocking pipe) is waited
 // for, as a blocking one would be.
@@ -100,15 +97,18 @@ int platform_read_input_byte() {
 DosTime platform_time_of_day() { return read_clock(); }
 
 // Sleeps until the clock reads `until`, waking early for a key, a signal
-// (a resize or a resume among them) or nothing else.
+// (a resize or a resume among them) or nothing else. A repaint waits for
+// the next frame.
 void platform_idle(int32_t until) {
-    repaint_if_asked();
+    terminal.keyboard_quiet = false;
     int64_t wait = nanoseconds_until_reading(until);
     if (wait <= 0) return;
     pollfd keyboard{KEYBOARD_FD, POLLIN, 0};
     timespec timeout = timespec_of(wait);
-    int watched = keys_wanted() ? 1 : 0;
-    if (ppoll(&keyboard, nfds_t(watched), &timeout, nullptr) > 0) read_arrivals();
+    bool watched = keys_wanted();
+    int ready = ppoll(&keyboard, nfds_t(watched ? 1 : 0), &timeout, nullptr);
+    if (ready > 0) read_arrivals();
+    terminal.keyboard_quiet = watched && ready == 0;
 }
 
 bool platform_break_check() { return true; }

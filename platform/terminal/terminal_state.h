@@ -33,11 +33,16 @@ struct TerminalState {
     TerminalView view{};    // what the terminal shows, as far as it is known
     TextScreen model{};     // what it should show: the screen as last shown
     bool model_known = false;
+    int last_drawn_row = 0;  // of the model, as the move on a stop has it
+    int rows_at_move = 0;    // the terminal's rows then
     std::string out;        // output gathered for the next write
 
     // The keyboard.
     Reading reading = Reading::NOT_YET;
     KeyBuffer keys;
+    // The idle's wait ran out with the keyboard watched: nothing has come,
+    // and the next key check need not ask again.
+    bool keyboard_quiet = false;
 
     // The clock: local time at start, and the monotonic clock then.
     int64_t start_of_day_ns = 0;

@@ -177,7 +177,7 @@ TEST(ShortMemory, NoLimitMakesItAbort) {
     GTEST_SKIP() << "AddressSanitizer needs far more address space than any limit here";
 #endif
     int reported = 0, ran = 0;
-    for (long kib = 4096; kib <= 8192; kib += 16) {
+    for (long kib = 2048; kib <= 8192; kib += 16) {
         SessionOptions options;
         options.address_space_kib = kib;
         TempFile empty;

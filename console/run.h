@@ -26,5 +26,10 @@ typedef void (*Sequence)();
 // locates a run failure in the report.
 [[noreturn]] void fail_run(FailureCode code, const void* resume_address = nullptr);
 
-// The address a failing operation's caller resumes at.
+// The address a failing operation's caller resumes at. WebAssembly has no
+// return addresses to give.
+#if defined(__EMSCRIPTEN__)
+#define CALLER_ADDRESS() nullptr
+#else
 #define CALLER_ADDRESS() __builtin_return_address(0)
+#endif

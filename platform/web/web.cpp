@@ -1,0 +1,116 @@
+// The web page backend: the screen drawn on a canvas with a code page 437
+// font in the VGA's palette, keys from the page's key events into a
+// 15-entry buffer as the PC keeps, the page's local time of day. The
+// sequence's waits sleep on a timer a key can cut short (ASYNCIFY), so the
+// page is idle between frames. The page's side is in page.js.
+#include <emscripten.h>
+
+#include "../../advert/advert.h"
+#include "../../console/platform.h"
+#include "../../console/run.h"
+#include "../terminal/terminal_clock.h"
+
+// The page's services, in page.js.
+extern "C" {
+void page_show_row(int row, const Cell* cells);
+void page_cursor(int row, int column, int shown);
+int page_take_key();  // scan << 8 | character, or -1
+double page_start_of_day_ms();
+double page_elapsed_ms();
+void page_report_start(int row, int column, int attribute);
+void page_put_char(int character);
+void page_end();
+}
+
+EM_ASYNC_JS(void, page_sleep, (double milliseconds), {
+    await new Promise(resolve => {
+        const timer = setTimeout(resolve, milliseconds);
+        Module.wake = () => { clearTimeout(timer); resolve(); };
+    });
+    Module.wake = null;
+});
+
+EM_ASYNC_JS(void, page_wait_forever, (), { await new Promise(() => {}); });
+
+EM_ASYNC_JS(void, page_wait_key, (), {
+    await new Promise(resolve => { Module.wake = resolve; });
+    Module.wake = null;
+});
+
+namespace {
+
+constexpr int64_t NANOSECONDS_PER_MILLISECOND = 1000000;
+
+int64_t start_of_day_ns;
+
+int64_t elapsed_ns() { return int64_t(page_elapsed_ms() * double(NANOSECONDS_PER_MILLISECOND)); }
+
+}  // namespace
+
+uint16_t platform_start() {
+    start_of_day_ns = int64_t(page_start_of_day_ms() * double(NANOSECONDS_PER_MILLISECOND));
+    return 0;
+}
+
+void platform_take_screen() { page_cursor(0, 0, 0); }
+
+void platform_show(const TextScreen& screen, uint32_t changed_rows) {
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        if (changed_rows & (1u << row)) page_show_row(row, screen.cells[row]);
+}
+
+void platform_release_screen(const TextScreen&, const CursorPlace* cursor) {
+    if (cursor != nullptr) page_cursor(cursor->row, cursor->column, 1);
+}
+
+bool platform_enhanced_keyboard() { return false; }
+
+bool platform_take_key(KeyEntry* entry, bool) {
+    int key = page_take_key();
+    if (key < 0) return false;
+    *entry = KeyEntry{uint8_t(key), uint8_t(key >> 8)};
+    return true;
+}
+
+int platform_read_input_byte() { return -1; }
+
+DosTime platform_time_of_day() { return time_at(start_of_day_ns, elapsed_ns()); }
+
+// Sleeps until the clock reads `until`, or a key comes.
+void platform_idle(int32_t until) {
+    int64_t wait = nanoseconds_until(start_of_day_ns, elapsed_ns(), until);
+    if (wait > 0) page_sleep(double(wait) / double(NANOSECONDS_PER_MILLISECOND));
+}
+
+bool platform_break_check() { return false; }
+
+void platform_set_break_check(bool) {}
+
+// The page is the console, for input and output alike.
+uint16_t platform_device_info(int handle) { return handle == 0 ? 0x81 : 0x82; }
+
+void platform_place_report(const TextScreen& screen, CursorPlace place) {
+    page_report_start(place.row, place.column, screen.current_attribute);
+}
+
+void platform_put_char(uint8_t character) { page_put_char(character); }
+
+void platform_key_wait() {
+    page_sleep(250);
+    while (page_take_key() >= 0) {
+    }
+    page_wait_key();
+    page_take_key();
+}
+
+uint32_t platform_code_location(const void*) { return 0; }
+
+// The program ends where it is: the page keeps what it shows, and nothing
+// of the program runs again.
+void platform_exit(uint8_t) {
+    page_end();
+    page_wait_forever();
+    __builtin_unreachable();
+}
+
+int main() { start_run(run_advert); }

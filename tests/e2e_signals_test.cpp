@@ -63,6 +63,9 @@ TEST(EveryEnd, AProcessorLimitPutsTheTerminalBackFirst) {
     options.processor_seconds_spent = 0.99;
     PtySession s(TWAD_PATH, options);
     ASSERT_TRUE(shows_title(s, 5000)) << "status " << s.wait_exit(0);
+    // Running, with its handlers: a second of processor time is the limit,
+    // reached at once or a few milliseconds later.
+    s.limit_processor_seconds(1);
     // Keys to read, dropped as the buffer is full, spend the rest soon.
     for (int piece = 0; piece < 3000 && s.wait_exit(0) < 0; ++piece) {
         s.send(std::string(1024, 'x'));

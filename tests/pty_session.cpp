@@ -79,8 +79,6 @@ void start_child_on(int master, int slave, const SessionOptions& options) {
             }
             clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
         } while (double(used.tv_sec) + used.tv_nsec / 1e9 < options.processor_seconds_spent);
-        rlimit processor{1, RLIM_INFINITY};
-        setrlimit(RLIMIT_CPU, &processor);
     }
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_DFL);
     sigset_t none;
@@ -152,6 +150,11 @@ void PtySession::resize(int rows, int columns) {
     vterm_set_size(vt_, rows, columns);
     ioctl(master_, TIOCSWINSZ, &size);
     kill(child_, SIGWINCH);
+}
+
+void PtySession::limit_processor_seconds(long seconds) {
+    rlimit processor{rlim_t(seconds), RLIM_INFINITY};
+    prlimit(child_, RLIMIT_CPU, &processor, nullptr);
 }
 
 char PtySession::process_state() const {

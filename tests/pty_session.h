@@ -22,9 +22,8 @@ struct SessionOptions {
     int stdin_fd = -1;            // a descriptor of the test's as standard input
     bool nonblocking_terminal = false;  // the terminal's handles in O_NONBLOCK mode
     long address_space_kib = 0;   // RLIMIT_AS, when not 0
-    // When not 0: the child burns this much processor time, then sets a
-    // processor limit of one second and starts the program, which reaches
-    // the limit soon after.
+    // When not 0: the child burns this much processor time before it
+    // starts the program, which then starts with that much spent.
     double processor_seconds_spent = 0;
 };
 
@@ -59,6 +58,8 @@ public:
     // Resizes the terminal; the program gets SIGWINCH.
     void resize(int rows, int columns);
     bool stopped();
+    // Sets the program's processor limit (RLIMIT_CPU, soft) to seconds.
+    void limit_processor_seconds(long seconds);
     // The program's state letter from /proc (R, S, T, ...); '?' when gone.
     char process_state() const;
     // Processor time the program has used, user and system, in seconds.

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 . tools/packages.sh
 need_packages cmake g++ make libncurses-dev libgtest-dev libvterm-dev binutils dosbox python3 clang \
-  nodejs screen man-db dpkg-dev file emscripten node-acorn chromium console-data
+  nodejs screen man-db dpkg-dev file emscripten node-acorn chromium console-data mingw-w64 wine wine64
 # The sanitizer and fuzzer runtimes of the clang that is installed.
 need_packages "libclang-rt-$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)-dev"
 # Some Node.js builds bring npm with them, and Debian's npm would conflict.
@@ -21,8 +21,9 @@ npm install --no-audit --no-fund --prefix tests/web > /dev/null
 # default: the terminal program and its tests; asan: every test again under
 # AddressSanitizer and UndefinedBehaviorSanitizer; fuzz: the fuzz targets,
 # each for a fixed number of inputs; dos: TWAD.COM and its DOSBox tests;
-# web: twad.html and its tests in chromium.
-for preset in default asan fuzz dos web; do
+# web: twad.html and its tests in chromium; windows: twad.exe and its tests
+# under wine.
+for preset in default asan fuzz dos web windows; do
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$(nproc)"
   ctest --preset "$preset" -j "$(nproc)"

@@ -1,0 +1,289 @@
+// The Windows console backend: the screen written as cells at the top left
+// of the console window (WriteConsoleOutputW, the DOS attribute as the
+// console attribute, glyphs through code page 437), keys read as console
+// input events into a 15-entry buffer as the PC keeps, Ctrl-C and
+// Ctrl-Break claimed, the local time advanced by the performance counter.
+// The console's modes, cursor and colours are put back at the end.
+#include <windows.h>
+
+#include "../../advert/advert.h"
+#include "../../console/platform.h"
+#include "../../console/run.h"
+#include "../terminal/cp437.h"
+#include "../terminal/terminal_clock.h"
+
+namespace {
+
+constexpr int KEY_BUFFER_ENTRIES = 15;
+constexpr DWORD REPORT_PAUSE_MS = 250;
+
+struct WindowsState {
+    HANDLE input, output;
+    bool input_is_console, output_is_console;
+    DWORD input_mode, output_mode;  // as found
+    CONSOLE_CURSOR_INFO cursor;     // as found
+    WORD attributes;                // the console's own colours
+    COORD origin;                   // the window's top left in the buffer
+    SHORT rows, columns;            // the window's size
+    bool taken, modes_changed;
+    int64_t start_of_day_ns;
+    LARGE_INTEGER counter_start, counter_frequency;
+    KeyEntry keys[KEY_BUFFER_ENTRIES];
+    int key_count;
+    bool holds_escape;
+};
+
+WindowsState windows;
+
+int64_t elapsed_ns() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    int64_t ticks = now.QuadPart - windows.counter_start.QuadPart;
+    int64_t frequency = windows.counter_frequency.QuadPart;
+    return ticks / frequency * 1000000000 + ticks % frequency * 1000000000 / frequency;
+}
+
+void put_key(KeyEntry entry) {
+    if (windows.holds_escape) return;  // what follows an Escape stays unread
+    bool escape = entry.character == KEY_ESCAPE;
+    if (windows.key_count == KEY_BUFFER_ENTRIES) {
+        if (!escape) return;
+        --windows.key_count;  // an Escape takes the newest entry's place
+    }
+    windows.keys[windows.key_count++] = entry;
+    windows.holds_escape = escape;
+}
+
+bool is_modifier(WORD key) {
+    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL || key == VK_NUMLOCK ||
+           key == VK_SCROLL || key == VK_LWIN || key == VK_RWIN;
+}
+
+// A key event as the PC's BIOS would buffer it: its character in code page
+// 437 (0 for none) and the keyboard's own scan code.
+void buffer_event(const KEY_EVENT_RECORD& key) {
+    if (!key.bKeyDown || is_modifier(key.wVirtualKeyCode)) return;
+    uint8_t scan = uint8_t(key.wVirtualScanCode);
+    wchar_t unicode = key.uChar.UnicodeChar;
+    uint8_t character = 0;
+    if (key.wVirtualKeyCode == VK_ESCAPE) {
+        // wine gives Escape no character.
+        character = KEY_ESCAPE;
+        scan = SCAN_ESCAPE;
+    } else if (unicode > 0 && unicode < 0x80) {
+        character = uint8_t(unicode);
+    } else if (unicode >= 0x80) {
+        int byte = cp437_from_unicode(uint32_t(unicode));
+        character = byte > 0 ? uint8_t(byte) : 0;
+    }
+    if (character == 0 && scan == 0) return;
+    for (WORD repeat = 0; repeat < (key.wRepeatCount ? key.wRepeatCount : 1); ++repeat)
+        put_key(KeyEntry{character, scan});
+}
+
+// Reads every console event that is waiting, without waiting.
+void read_events() {
+    if (!windows.input_is_console) return;
+    for (;;) {
+        DWORD waiting = 0;
+        if (!GetNumberOfConsoleInputEvents(windows.input, &waiting) || waiting == 0) return;
+        INPUT_RECORD records[32];
+        DWORD read = 0;
+        if (!ReadConsoleInputW(windows.input, records, 32, &read) || read == 0) return;
+        for (DWORD i = 0; i < read; ++i)
+            if (records[i].EventType == KEY_EVENT) buffer_event(records[i].Event.KeyEvent);
+    }
+}
+
+void restore_console() {
+    if (windows.output_is_console) SetConsoleCursorInfo(windows.output, &windows.cursor);
+    if (windows.modes_changed) {
+        SetConsoleMode(windows.input, windows.input_mode);
+        if (windows.output_is_console) SetConsoleMode(windows.output, windows.output_mode);
+    }
+}
+
+// Ctrl-C and Ctrl-Break are claimed; closing the window, logging off or
+// shutting down put back what can be put back first.
+BOOL WINAPI on_control(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+    restore_console();
+    return FALSE;
+}
+
+void fill_with_own_colours(SHORT row, SHORT column, DWORD cells) {
+    COORD at{SHORT(windows.origin.X + column), SHORT(windows.origin.Y + row)};
+    DWORD written;
+    FillConsoleOutputCharacterW(windows.output, L' ', cells, at, &written);
+    FillConsoleOutputAttribute(windows.output, windows.attributes, cells, at, &written);
+}
+
+uint16_t device_info_of(HANDLE handle, bool* is_console, uint16_t console_bit) {
+    DWORD mode;
+    *is_console = GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
+    if (GetFileType(handle) != FILE_TYPE_CHAR) return 0;
+    return uint16_t(0x80 | (*is_console ? console_bit : 0));
+}
+
+}  // namespace
+
+uint16_t platform_start() {
+    windows.input = GetStdHandle(STD_INPUT_HANDLE);
+    windows.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    device_info_of(windows.input, &windows.input_is_console, 1);
+    device_info_of(windows.output, &windows.output_is_console, 2);
+    GetConsoleMode(windows.input, &windows.input_mode);
+    GetConsoleMode(windows.output, &windows.output_mode);
+    if (windows.output_is_console) {
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        GetConsoleScreenBufferInfo(windows.output, &info);
+        GetConsoleCursorInfo(windows.output, &windows.cursor);
+        windows.attributes = info.wAttributes;
+        windows.origin = COORD{info.srWindow.Left, info.srWindow.Top};
+        windows.rows = SHORT(info.srWindow.Bottom - info.srWindow.Top + 1);
+        windows.columns = SHORT(info.srWindow.Right - info.srWindow.Left + 1);
+    }
+    SYSTEMTIME local;
+    GetLocalTime(&local);
+    QueryPerformanceFrequency(&windows.counter_frequency);
+    QueryPerformanceCounter(&windows.counter_start);
+    windows.start_of_day_ns =
+        ((int64_t(local.wHour) * 60 + local.wMinute) * 60 + local.wSecond) * 1000000000 +
+        int64_t(local.wMilliseconds) * 1000000;
+    SetConsoleCtrlHandler(on_control, TRUE);
+    return 0;
+}
+
+void platform_take_screen() {
+    windows.taken = true;
+    if (!windows.output_is_console) return;
+    CONSOLE_CURSOR_INFO hidden = windows.cursor;
+    hidden.bVisible = FALSE;
+    SetConsoleCursorInfo(windows.output, &hidden);
+}
+
+void platform_show(const TextScreen& screen, uint32_t changed_rows) {
+    if (!windows.output_is_console) return;
+    SHORT rows = windows.rows < SCREEN_ROWS ? windows.rows : SHORT(SCREEN_ROWS);
+    SHORT columns = windows.columns < SCREEN_COLUMNS ? windows.columns : SHORT(SCREEN_COLUMNS);
+    for (SHORT row = 0; row < rows; ++row) {
+        if (!(changed_rows & (1u << row))) continue;
+        CHAR_INFO cells[SCREEN_COLUMNS];
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+            const Cell& cell = screen.cells[row][column];
+            cells[column].Char.UnicodeChar = wchar_t(CP437_TO_UNICODE[cell.glyph]);
+            cells[column].Attributes = cell.attribute & 0x7F;  // the console has no blink
+        }
+        SMALL_RECT area{windows.origin.X, SHORT(windows.origin.Y + row), SHORT(windows.origin.X + columns - 1),
+                        SHORT(windows.origin.Y + row)};
+        WriteConsoleOutputW(windows.output, cells, COORD{SCREEN_COLUMNS, 1}, COORD{0, 0}, &area);
+    }
+}
+
+void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor) {
+    windows.taken = false;
+    if (!windows.output_is_console) return;
+    if (cursor != nullptr) {
+        // Below the picture and right of it, the console's own colours.
+        SHORT last = SHORT(last_drawn_row(screen));
+        for (SHORT row = 0; row < last && windows.columns > SCREEN_COLUMNS; ++row)
+            fill_with_own_colours(row, SCREEN_COLUMNS, DWORD(windows.columns - SCREEN_COLUMNS));
+        if (last < windows.rows) fill_with_own_colours(last, 0, DWORD(windows.rows - last) * DWORD(windows.columns));
+        SetConsoleCursorPosition(windows.output, COORD{SHORT(windows.origin.X + cursor->column - 1),
+                                                       SHORT(windows.origin.Y + cursor->row - 1)});
+    }
+    SetConsoleTextAttribute(windows.output, windows.attributes);
+    SetConsoleCursorInfo(windows.output, &windows.cursor);
+}
+
+bool platform_enhanced_keyboard() { return false; }
+
+bool platform_take_key(KeyEntry* entry, bool) {
+    read_events();
+    if (windows.key_count == 0) return false;
+    *entry = windows.keys[0];
+    for (int i = 1; i < windows.key_count; ++i) windows.keys[i - 1] = windows.keys[i];
+    --windows.key_count;
+    if (entry->character == KEY_ESCAPE) windows.holds_escape = false;
+    return true;
+}
+
+int platform_read_input_byte() {
+    unsigned char byte;
+    DWORD read = 0;
+    if (!ReadFile(windows.input, &byte, 1, &read, nullptr) || read == 0) return -1;
+    return byte;
+}
+
+DosTime platform_time_of_day() { return time_at(windows.start_of_day_ns, elapsed_ns()); }
+
+// Sleeps until the clock reads `until`, waking early when input comes.
+void platform_idle(int32_t until) {
+    int64_t wait = nanoseconds_until(windows.start_of_day_ns, elapsed_ns(), until);
+    if (wait <= 0) return;
+    DWORD milliseconds = DWORD((wait + 999999) / 1000000);
+    if (windows.input_is_console && !windows.holds_escape) {
+        WaitForSingleObject(windows.input, milliseconds);
+    } else {
+        Sleep(milliseconds);
+    }
+}
+
+bool platform_break_check() { return true; }
+
+// Break checking off: Ctrl-C comes as a key, not a signal; on: the modes
+// as found.
+void platform_set_break_check(bool on) {
+    if (!windows.input_is_console) return;
+    if (on) {
+        restore_console();
+        windows.modes_changed = false;
+        return;
+    }
+    windows.modes_changed = true;
+    DWORD off = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_QUICK_EDIT_MODE;
+    SetConsoleMode(windows.input, (windows.input_mode & ~off) | ENABLE_EXTENDED_FLAGS);
+}
+
+uint16_t platform_device_info(int handle) {
+    bool console;
+    return device_info_of(handle == 0 ? windows.input : windows.output, &console, handle == 0 ? 1 : 2);
+}
+
+void platform_place_report(const TextScreen& screen, CursorPlace place) {
+    if (!windows.output_is_console) return;
+    SetConsoleCursorPosition(windows.output,
+                             COORD{SHORT(windows.origin.X + place.column - 1), SHORT(windows.origin.Y + place.row - 1)});
+    SetConsoleTextAttribute(windows.output, screen.current_attribute & 0x7F);
+}
+
+void platform_put_char(uint8_t character) {
+    DWORD written;
+    WriteFile(windows.output, &character, 1, &written, nullptr);
+}
+
+void platform_key_wait() {
+    Sleep(REPORT_PAUSE_MS);
+    FlushConsoleInputBuffer(windows.input);
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD read = 0;
+        if (!ReadConsoleInputW(windows.input, &record, 1, &read) || read == 0) return;
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+            !is_modifier(record.Event.KeyEvent.wVirtualKeyCode))
+            return;
+    }
+}
+
+uint32_t platform_code_location(const void* resume_address) {
+    if (resume_address == nullptr) return 0;
+    uintptr_t base = reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr));
+    return uint32_t(reinterpret_cast<uintptr_t>(resume_address) - base);
+}
+
+void platform_exit(uint8_t status) {
+    restore_console();
+    ExitProcess(status);
+}
+
+int main() { start_run(run_advert); }

@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""twad.exe under wine, on an 80 x 25 pseudo-terminal where wine draws its
+console as cells; what it shows is read back through xterm.js.
+
+usage: wine_test.py CHECK WINE TWAD_EXE TITLE_DUMP_EXE NODE REPLAY_JS
+CHECK: title_and_marquee, keys_and_closing or redirected_input."""
+import fcntl
+import os
+import pty
+import select
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+check, wine, twad, title_dump, node, replay = sys.argv[1:7]
+failures = []
+DARK_GREY, LIGHT_BLUE, WHITE = 8, 12, 15  # as xterm.js numbers the 16 colours
+
+
+def fail(message):
+    failures.append(message)
+    print("FAILED: " + message)
+
+
+class Session:
+    """A program on a pseudo-terminal of its own; its output kept."""
+
+    def __init__(self, argv, stdin_path=None):
+        self.pid, self.master = pty.fork()
+        if self.pid == 0:
+            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            if stdin_path is not None:
+                fd = os.open(stdin_path, os.O_RDONLY)
+                os.dup2(fd, 0)
+            os.execvp(argv[0], argv)
+        self.output = b""
+        self.status = None
+
+    def pump(self, seconds):
+        until = time.monotonic() + seconds
+        while True:
+            left = until - time.monotonic()
+            if left <= 0:
+                return
+            ready, _, _ = select.select([self.master], [], [], left)
+            if ready:
+                try:
+                    data = os.read(self.master, 65536)
+                except OSError:
+                    data = b""
+                if not data:
+                    time.sleep(min(left, 0.02))
+                self.output += data
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def wait_exit(self, seconds):
+        until = time.monotonic() + seconds
+        while self.status is None and time.monotonic() < until:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.status = os.waitstatus_to_exitcode(status)
+                self.pump(0.3)
+                break
+            self.pump(0.05)
+        return self.status
+
+    def screen(self):
+        """Rows of (glyph, foreground, background), and the cursor."""
+        with tempfile.NamedTemporaryFile(delete=False) as recording:
+            recording.write(self.output)
+        try:
+            text = subprocess.run([node, replay, recording.name, "25", "80"], capture_output=True,
+                                  text=True, check=True).stdout.splitlines()
+        finally:
+            os.unlink(recording.name)
+        cursor = tuple(int(n) for n in text[0].split()[1:3])
+        rows = [[tuple(int(v) for v in cell.split(",")) for cell in line.split(" ")] for line in text[1:26]]
+        return rows, cursor
+
+    def wait_for(self, predicate, seconds, what):
+        until = time.monotonic() + seconds
+        while time.monotonic() < until:
+            rows, cursor = self.screen()
+            if predicate(rows):
+                return rows, cursor
+            self.pump(0.2)
+        fail("timed out waiting for " + what)
+        return None, None
+
+    def end(self):
+        if self.status is None:
+            try:
+                os.kill(self.pid, 9)
+                os.waitpid(self.pid, 0)
+            except OSError:
+                pass
+        os.close(self.master)
+
+
+def text_of(row):
+    return "".join(chr(cell[0]) for cell in row)
+
+
+CP437_RULE = "\u2500" * 80
+MESSAGE = "This file was downloaded from the Thistlewickharbor BBS"
+
+
+def expected_title():
+    """The title's rows as the simulated machine draws them: (glyph, colour)."""
+    out = subprocess.run([wine, title_dump], capture_output=True, check=True).stdout.decode("ascii")
+    cp437 = bytes(range(256)).decode("cp437")
+    rows = []
+    for line in out.splitlines()[:25]:
+        cells = [tuple(int(v) for v in cell.split(",")) for cell in line.split(" ")]
+        rows.append([(cp437[glyph] if glyph >= 32 else " ", colour) for glyph, colour in cells])
+    return rows
+
+
+def check_title(rows, expected):
+    # The 16 colours as xterm.js numbers them, for the DOS colours used.
+    ansi = {0: 0, 7: 7, 8: 8, 9: 12, 15: 15}
+    for r in range(25):
+        if r == 20:
+            continue  # the marquee's row
+        for c in range(80):
+            glyph, fg, bg = rows[r][c]
+            want_glyph, want_colour = expected[r][c]
+            if chr(glyph) != want_glyph:
+                fail(f"the title: row {r + 1}, column {c + 1} shows {chr(glyph)!r}, wanted {want_glyph!r}")
+                return
+            if want_glyph != " " and fg != ansi[want_colour]:
+                fail(f"the title: row {r + 1}, column {c + 1} in colour {fg}, wanted {ansi[want_colour]}")
+                return
+            if bg not in (0, -1):
+                fail(f"the title: row {r + 1}, column {c + 1} on background {bg}")
+                return
+
+
+def check_credits(rows, cursor):
+    line1, line2 = text_of(rows[0]).rstrip(), text_of(rows[1]).rstrip()
+    if not line1.startswith("artwork & coding by") or not line2.startswith("Copyright"):
+        fail(f"the credits: {line1!r} / {line2!r}")
+    if rows[0][0][1] != WHITE:
+        fail(f"the credits in colour {rows[0][0][1]}")
+    for r in range(2, 25):
+        if text_of(rows[r]).strip():
+            fail(f"row {r + 1} not blank after the end: {text_of(rows[r])!r}")
+            break
+    if cursor != (4, 1):
+        fail(f"the cursor at {cursor}, wanted row 4, column 1")
+
+
+def title_shown(rows):
+    return text_of(rows[21]) == CP437_RULE
+
+
+if check == "title_and_marquee":
+    expected = expected_title()
+    s = Session([wine, twad])
+    rows, _ = s.wait_for(title_shown, 30, "the title")
+    if rows:
+        check_title(rows, expected)
+        # The message enters from the right, in white, and moves on.
+        rows, _ = s.wait_for(lambda r: text_of(r[20]).strip().startswith("This"), 10, "the marquee")
+        if rows:
+            lit = [cell for cell in rows[20] if chr(cell[0]) != " "]
+            if any(cell[1] != WHITE for cell in lit):
+                fail("the marquee not white: " + str(lit[:3]))
+            before = text_of(rows[20])
+            rows, _ = s.wait_for(lambda r: text_of(r[20]) != before and text_of(r[20]).strip(), 10,
+                                 "the marquee moving on")
+            if rows and text_of(rows[20]).strip()[:8] not in MESSAGE:
+                fail("row 21 shows " + repr(text_of(rows[20])))
+    s.end()
+
+elif check == "keys_and_closing":
+    s = Session([wine, twad])
+    if s.wait_for(title_shown, 30, "the title")[0]:
+        s.wait_for(lambda r: text_of(r[20]).strip(), 10, "the marquee")
+        # Letters, Enter, an arrow and Ctrl-C change nothing.
+        for key in [b"a", b"\r", b"\x1b[A", b"\x03", b"q"]:
+            s.send(key)
+            s.pump(0.2)
+        s.pump(1.0)
+        if s.wait_exit(0) is not None:
+            fail("other keys or Ctrl-C ended it")
+        else:
+            s.send(b"\x1b")
+            status = s.wait_exit(20)
+            if status != 0:
+                fail(f"exit status {status} after Escape")
+            else:
+                check_credits(*s.screen())
+    s.end()
+
+elif check == "redirected_input":
+    for keys, what in [(b"ab\x1b", "with Escape"), (b"ab", "without Escape")]:
+        with tempfile.NamedTemporaryFile(delete=False) as input_file:
+            input_file.write(keys)
+        s = Session([wine, twad], stdin_path=input_file.name)
+        status = s.wait_exit(40)
+        os.unlink(input_file.name)
+        if status != 0:
+            fail(f"{what}: exit status {status}")
+        else:
+            rows, cursor = s.screen()
+            if keys.endswith(b"\x1b"):
+                check_credits(rows, cursor)
+            elif text_of(rows[21]) != CP437_RULE:
+                fail(f"{what}: the title is not left on the screen")
+        s.end()
+
+else:
+    fail("no such check: " + check)
+
+sys.exit(1 if failures else 0)

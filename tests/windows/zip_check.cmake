@@ -1,0 +1,18 @@
+# Makes twad-VERSION-win64.zip with cpack and checks what it holds.
+execute_process(COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP -B ${BUILD_DIR}/zip WORKING_DIRECTORY ${BUILD_DIR}
+                RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cpack failed: ${log}")
+endif()
+set(zip ${BUILD_DIR}/zip/twad-${VERSION}-win64.zip)
+if(NOT EXISTS ${zip})
+  message(FATAL_ERROR "no ${zip}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${zip} OUTPUT_VARIABLE listing)
+string(REPLACE "\n" ";" entries "${listing}")
+list(REMOVE_ITEM entries "")
+list(SORT entries)
+if(NOT entries STREQUAL "README.TXT;twad.exe")
+  message(FATAL_ERROR "the archive holds: ${entries}")
+endif()
+message(STATUS "${zip}: ${entries}")

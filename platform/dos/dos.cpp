@@ -11,6 +11,7 @@ constexpr uint16_t BIOS_DATA = 0x40;
 constexpr uint16_t HIDDEN_CURSOR = 0x2000;
 
 uint16_t video_segment;
+bool monochrome;  // mode 7: Hercules, MDA
 uint16_t page_offset;
 uint8_t page;
 uint16_t shape_at_start;
@@ -52,17 +53,34 @@ void platform_take_screen() {
     set_text_mode_if_needed();
     Registers mode = video_call(0x0F00);
     page = uint8_t(mode.bx >> 8);
-    video_segment = uint8_t(mode.ax) == 7 ? 0xB000 : 0xB800;
+    monochrome = uint8_t(mode.ax) == 7;
+    video_segment = monochrome ? 0xB000 : 0xB800;
     page_offset = peek_word(BIOS_DATA, 0x4E);
     shape_at_start = video_call(0x0300, uint16_t(page << 8)).cx;
     video_call(0x0100, 0, HIDDEN_CURSOR);
 }
 
+// On a monochrome screen colour 8 does not show and colour 9 is
+// underlined: each colour as the nearest that shows, not underlined, dark
+// and light as normal text, bright as bright; black stays unseen.
+uint8_t monochrome_attribute(uint8_t attribute) {
+    uint8_t colour = attribute & 15;
+    uint8_t shown = colour == 0 ? 0x00 : colour < 9 ? 0x07 : 0x0F;
+    return uint8_t((attribute & 0x80) | shown);
+}
+
 void platform_show(const TextScreen& screen, uint32_t changed_rows) {
-    for (int row = 0; row < SCREEN_ROWS; ++row)
-        if (changed_rows & (1ul << row))
-            copy_words_out(video_segment, uint16_t(page_offset + row * SCREEN_COLUMNS * 2), screen.cells[row],
-                           SCREEN_COLUMNS);
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        if (!(changed_rows & (1ul << row))) continue;
+        const Cell* cells = screen.cells[row];
+        Cell shown[SCREEN_COLUMNS];
+        if (monochrome) {
+            for (int column = 0; column < SCREEN_COLUMNS; ++column)
+                shown[column] = Cell{cells[column].glyph, monochrome_attribute(cells[column].attribute)};
+            cells = shown;
+        }
+        copy_words_out(video_segment, uint16_t(page_offset + row * SCREEN_COLUMNS * 2), cells, SCREEN_COLUMNS);
+    }
 }
 
 void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor) {
@@ -75,7 +93,12 @@ void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor
     int first_blank = last_drawn_row(screen);  // 0-based
     if (first_blank < SCREEN_ROWS)
         video_call(0x0600, 0x0700, uint16_t(first_blank << 8), uint16_t((SCREEN_ROWS - 1) << 8 | (SCREEN_COLUMNS - 1)));
-    set_cursor(*cursor);
+    // A run that ended inside the picture (the end of redirected input in
+    // the marquee) leaves the cursor below it, where the prompt then comes
+    // in light grey; the picture stays as drawn.
+    CursorPlace place = *cursor;
+    if (place.row <= first_blank && first_blank < SCREEN_ROWS) place = CursorPlace{int16_t(first_blank + 1), 1};
+    set_cursor(place);
 }
 
 bool platform_enhanced_keyboard() { return (peek_byte(BIOS_DATA, 0x96) & 0x10) != 0; }

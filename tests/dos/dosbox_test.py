@@ -30,7 +30,7 @@ def check(condition, message):
         failures.append(message)
 
 
-def run_dos(commands, files=None):
+def run_dos(commands, files=None, machine="svga_s3"):
     """Runs the commands in DOSBox; returns the folder it worked in."""
     folder = tempfile.mkdtemp(prefix="twad-dos-")
     for name, path in PROGRAMS.items():
@@ -40,7 +40,7 @@ def run_dos(commands, files=None):
             f.write(data)
     lines = ["@echo off", f"mount c {folder}", "c:"] + commands + ["exit"]
     with open(os.path.join(folder, "test.conf"), "w") as conf:
-        conf.write("[sdl]\nusescancodes=false\n[dosbox]\nmachine=svga_s3\n[cpu]\ncycles=auto\n")
+        conf.write(f"[sdl]\nusescancodes=false\n[dosbox]\nmachine={machine}\n[cpu]\ncycles=auto\n")
         conf.write("[autoexec]\n" + "\n".join(lines) + "\n")
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     subprocess.run(["dosbox", "-conf", os.path.join(folder, "test.conf"), "-noconsole"],
@@ -181,6 +181,44 @@ def case_failure_report():
     check(screen.text(4).rstrip() == b"Hit any key to return to system", f"row 4: {screen.text(4)!r}")
 
 
+def case_prompt_readable_after_redirected_input():
+    # Five letters and no Escape: the run ends mid-marquee, and what DOS
+    # writes next must be light on black, not the rule's dark grey.
+    folder = run_dos(["TWAD < HELLO.TXT", "echo TYPED AFTER", "DUMP"], files={"HELLO.TXT": b"HELLO"})
+    screen = screen_of(folder)
+    rows = [row for row in range(1, 26) if screen.text(row).startswith(b"TYPED AFTER")]
+    check(len(rows) == 1, "the echo is not on the screen")
+    for row in rows:
+        attributes = screen.attributes(row)[:11]
+        check(all((a & 15) != (a >> 4 & 7) and (a & 15) != 8 for a in attributes),
+              f"the echo is dim or invisible: {attributes}")
+    check(screen.text(22) == b"\xc4" * 80 and all(a == 8 for a in screen.attributes(22)), "the lower rule changed")
+
+
+def case_monochrome_adapter():
+    # On Hercules colour 8 would not show and colour 9 would be underlined.
+    folder = run_dos(["TWAD < EMPTY.TXT", "DUMP"], files={"EMPTY.TXT": b""}, machine="hercules")
+    screen = screen_of(folder)
+    check(screen.mode == 7, f"mode {screen.mode}, not 7")
+    for row in (20, 22):
+        check(screen.text(row) == b"\xc4" * 80, f"row {row}: {screen.text(row)!r}")
+        check(all(a == 0x07 for a in screen.attributes(row)), f"rule {row} not normal text: {screen.attributes(row)[:4]}")
+    for row in list(range(3, 11)) + list(range(12, 20)):
+        drawn = [a for g, a in zip(screen.text(row), screen.attributes(row)) if g != 0x20]
+        check(drawn and all(a == 0x0F for a in drawn), f"banner row {row} not bright, not underlined: {drawn[:4]}")
+        check(all(a & 7 != 1 for a in screen.attributes(row)), f"banner row {row} underlined")
+
+
+def case_tandy_with_48_kib_free():
+    # A loader that leaves SP at the top of the segment, past the block, put
+    # the stack in the Tandy's video memory: the program uses its own.
+    folder = run_dos(["KEYSTUFF " + ESCAPE, "SQUEEZE C00"] + status_commands() + ["echo STILL HERE> AFTER.TXT", "DUMP"],
+                     machine="tandy")
+    check_status(folder)
+    check_credits(screen_of(folder))
+    check(read(folder, "AFTER.TXT").strip() == b"STILL HERE", "the prompt did not come back")
+
+
 def case_prompt_readable_afterwards():
     # What DOS writes after the run takes the cells' attributes: the echo and
     # the cell under the cursor must not be black on black.
@@ -212,7 +250,7 @@ def case_size():
     with open(os.path.join(BUILD, "platform/dos/TWAD.map")) as f:
         needed = int(re.search(r"0x([0-9a-f]+)\s+__memory_needed = ", f.read()).group(1), 16)
     print(f"TWAD.COM: {size} bytes; with data, string space and stack it needs {needed} of 65,536 bytes")
-    check(size < 32768, "TWAD.COM has grown past 32 KiB")
+    check(size <= 16384, "TWAD.COM has grown past 16 KiB")
     check(needed <= 65536, "the program does not fit its segment")
 
 

@@ -1,5 +1,6 @@
-// SQUEEZE: runs TWAD.COM in a memory block smaller than TWAD.COM needs, by
-// holding all but 16 KiB of the free memory while DOS loads it. The 16 KiB
+// SQUEEZE [PARAGRAPHS]: runs TWAD.COM in a memory block of the paragraphs
+// given in hexadecimal (by default 400: 16 KiB, less than TWAD.COM needs),
+// by holding all but that much of the free memory while DOS loads it. The 16 KiB
 // are filled with non-zero bytes first, so that a program that reads
 // storage it never set finds no zeros there.
 #include "../../platform/dos/bios.h"
@@ -22,6 +23,22 @@ ExecBlock exec_block;
 
 uint16_t address_of(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
 
+// The paragraphs named on the command line, or 16 KiB's.
+uint16_t left_for_twad() {
+    volatile uintptr_t psp_tail = 0x81;  // the command tail's text
+    const volatile char* tail = reinterpret_cast<const volatile char*>(psp_tail);
+    uint16_t paragraphs = 0;
+    bool any = false;
+    for (int i = 0; i < 127 && tail[i] != '\r'; ++i) {
+        char c = tail[i];
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) continue;
+        paragraphs = uint16_t(paragraphs << 4 | digit);
+        any = true;
+    }
+    return any ? paragraphs : LEFT_FOR_TWAD;
+}
+
 // Fills the free block DOS will load the program into, then frees it.
 void fill_what_is_left() {
     Registers largest = dos_call(0x4800, 0xFFFF);
@@ -40,7 +57,7 @@ void fill_what_is_left() {
     uint16_t segment = code_segment();
     if (dos_call(0x4A00, KEPT).carry) dos_exit(2);  // ES is this program's PSP
     Registers largest = dos_call(0x4800, 0xFFFF);
-    uint16_t holder_size = uint16_t(largest.bx - LEFT_FOR_TWAD);
+    uint16_t holder_size = uint16_t(largest.bx - left_for_twad());
     Registers holder = dos_call(0x4800, holder_size);
     if (holder.carry) dos_exit(3);
     fill_what_is_left();

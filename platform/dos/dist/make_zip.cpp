@@ -3,7 +3,7 @@
 // give the same bytes. Runs on the build machine.
 //
 // usage: make_zip OUT.ZIP [--crlf] FILE [[--crlf] FILE ...]
-// --crlf turns the next file's line ends into CR LF. Entries are named by
+// --crlf turns the next file's line ends into CR LF and marks it as text. Entries are named by
 // the files' base names.
 #include <cstdint>
 #include <cstdio>
@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (crlf) data = with_crlf(data);
+        bool text = crlf;
         crlf = false;
         std::string name = argv[i];
         name = name.substr(name.find_last_of('/') + 1);
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
         put_entry_fields(directory, data, crc, name);
         put16(directory, 0);  // no comment
         put16(directory, 0);  // disk 0
-        put16(directory, 0);  // internal attributes
+        put16(directory, text ? 1 : 0);  // internal attributes: bit 0, a text file
         put32(directory, 0);  // external attributes
         put32(directory, offset);
         directory += name;

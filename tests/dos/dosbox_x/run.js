@@ -3,7 +3,10 @@
 // the screen dumps show: the marquee moved, and Escape led to the credits
 // and the end of the program.
 //
-// usage: node run.js BUILD_DIR fpu|nofpu
+// With 286 or 8086 instead, on that processor: the program says it needs a
+// 386 and DOS runs the next command.
+//
+// usage: node run.js BUILD_DIR fpu|nofpu|286|8086
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -11,10 +14,15 @@ require('emulators');  // sets globalThis.emulators
 const emulators = globalThis.emulators;
 
 const [build, fpu] = [process.argv[2], process.argv[3] === 'fpu'];
+const old = ['286', '8086'].includes(process.argv[3]) ? process.argv[3] : null;
 emulators.pathPrefix = path.join(__dirname, 'node_modules/emulators/dist/');
 const LETTER_A = '1E61', ESCAPE = '011B';
 
-const config = [
+const config = old ? [
+  '[cpu]', `cputype=${old}`, 'core=normal', 'cycles=3000',
+  '[autoexec]', '@echo off', 'mount c . > NUL', 'c:',
+  'TWAD > MESSAGE.TXT', 'echo done> DONE.TXT', '',
+].join('\n') : [
   '[cpu]', 'cputype=386', `fpu=${fpu}`, 'cycles=max',
   '[autoexec]', '@echo off', 'mount c . > NUL', 'c:',
   // Two letters, then Escape: the marquee draws frames 1 and 2 first.
@@ -44,7 +52,10 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
     done = tree.nodes.some((node) => node.name === 'DONE.TXT');
   }
   if (!done) {
-    failures.push('the programs did not end within 90 s');
+    failures.push(old ? 'the next command did not run: the machine hangs' : 'the programs did not end within 90 s');
+  } else if (old) {
+    const message = Buffer.from(await ci.fsReadFile('MESSAGE.TXT')).toString('latin1');
+    if (message !== '\r\nRequires a 386 or later\r\n') failures.push(`the message: ${JSON.stringify(message)}`);
   } else {
     const marquee = await ci.fsReadFile('MARQUEE.BIN');
     const end = await ci.fsReadFile('SCREEN.BIN');
@@ -55,11 +66,12 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
     if (end[4000] !== 3 || end[4001] !== 0) failures.push(`cursor at ${end[4000] + 1},${end[4001] + 1}, not 4,1`);
   }
   await ci.exit().catch(() => {});
-  const what = `DOSBox-X, 386 ${fpu ? 'with' : 'without'} a coprocessor`;
+  const what = old ? `DOSBox-X, ${old}` : `DOSBox-X, 386 ${fpu ? 'with' : 'without'} a coprocessor`;
   if (failures.length > 0) {
     console.log(`${what}:\n  ` + failures.join('\n  '));
     process.exit(1);
   }
-  console.log(`${what}: the marquee moved, Escape led to the credits, the program ended`);
+  console.log(old ? `${what}: the program said it needs a 386, and DOS went on`
+                  : `${what}: the marquee moved, Escape led to the credits, the program ended`);
   process.exit(0);
 })();

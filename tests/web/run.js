@@ -83,7 +83,7 @@ async function main() {
     executablePath: chromium_path(),
     headless: true,
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync", "--allow-file-access-from-files",
+           "--disable-component-update", "--disable-sync",
            ...(root ? ["--no-sandbox"] : [])],
   });
   try {

@@ -2,8 +2,6 @@
 
 #include "key_decoder.h"
 
-namespace {
-
 void put_entry(KeyBuffer& buffer, KeyEntry entry) {
     bool escape = entry.character == KEY_ESCAPE;
     if (buffer.count == KEY_BUFFER_ENTRIES) {
@@ -15,8 +13,6 @@ void put_entry(KeyBuffer& buffer, KeyEntry entry) {
     ++buffer.count;
     if (escape) buffer.holds_escape = true;
 }
-
-}  // namespace
 
 int buffer_arrival(KeyBuffer& buffer, const uint8_t* bytes, int length, bool complete) {
     int used = 0;

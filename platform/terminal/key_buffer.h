@@ -24,5 +24,9 @@ struct KeyBuffer {
 // stops after an Escape entry, which only a lone Escape byte gives.
 int buffer_arrival(KeyBuffer& buffer, const uint8_t* bytes, int length, bool complete);
 
+// One entry in, as a key arrives: dropped (and noted) when the buffer is
+// full, unless it is an Escape, which takes the newest entry's place.
+void put_entry(KeyBuffer& buffer, KeyEntry entry);
+
 // The oldest entry, taken out; false when the buffer is empty.
 bool take_entry(KeyBuffer& buffer, KeyEntry* entry);

@@ -10,11 +10,11 @@
 #include "../../console/platform.h"
 #include "../../console/run.h"
 #include "../terminal/cp437.h"
+#include "../terminal/key_buffer.h"
 #include "../terminal/terminal_clock.h"
 
 namespace {
 
-constexpr int KEY_BUFFER_ENTRIES = 15;
 constexpr DWORD REPORT_PAUSE_MS = 250;
 
 struct WindowsState {
@@ -28,9 +28,7 @@ struct WindowsState {
     bool taken, modes_changed;
     int64_t start_of_day_ns;
     LARGE_INTEGER counter_start, counter_frequency;
-    KeyEntry keys[KEY_BUFFER_ENTRIES];
-    int key_count;
-    bool holds_escape;
+    KeyBuffer keys;  // the PC's 15 entries
 };
 
 WindowsState windows;
@@ -44,14 +42,7 @@ int64_t elapsed_ns() {
 }
 
 void put_key(KeyEntry entry) {
-    if (windows.holds_escape) return;  // what follows an Escape stays unread
-    bool escape = entry.character == KEY_ESCAPE;
-    if (windows.key_count == KEY_BUFFER_ENTRIES) {
-        if (!escape) return;
-        --windows.key_count;  // an Escape takes the newest entry's place
-    }
-    windows.keys[windows.key_count++] = entry;
-    windows.holds_escape = escape;
+    if (!windows.keys.holds_escape) put_entry(windows.keys, entry);  // what follows an Escape stays unread
 }
 
 bool is_modifier(WORD key) {
@@ -120,9 +111,9 @@ void fill_with_own_colours(SHORT row, SHORT column, DWORD cells) {
 
 uint16_t device_info_of(HANDLE handle, bool* is_console, uint16_t console_bit) {
     DWORD mode;
-    *is_console = GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
-    if (GetFileType(handle) != FILE_TYPE_CHAR) return 0;
-    return uint16_t(0x80 | (*is_console ? console_bit : 0));
+    bool character_device = GetFileType(handle) == FILE_TYPE_CHAR;
+    *is_console = character_device && GetConsoleMode(handle, &mode);
+    return character_device ? uint16_t(0x80 | (*is_console ? console_bit : 0)) : 0;
 }
 
 }  // namespace
@@ -200,12 +191,7 @@ bool platform_enhanced_keyboard() { return false; }
 
 bool platform_take_key(KeyEntry* entry, bool) {
     read_events();
-    if (windows.key_count == 0) return false;
-    *entry = windows.keys[0];
-    for (int i = 1; i < windows.key_count; ++i) windows.keys[i - 1] = windows.keys[i];
-    --windows.key_count;
-    if (entry->character == KEY_ESCAPE) windows.holds_escape = false;
-    return true;
+    return take_entry(windows.keys, entry);
 }
 
 int platform_read_input_byte() {
@@ -222,7 +208,7 @@ void platform_idle(int32_t until) {
     int64_t wait = nanoseconds_until(windows.start_of_day_ns, elapsed_ns(), until);
     if (wait <= 0) return;
     DWORD milliseconds = DWORD((wait + 999999) / 1000000);
-    if (windows.input_is_console && !windows.holds_escape) {
+    if (windows.input_is_console && !windows.keys.holds_escape) {
         WaitForSingleObject(windows.input, milliseconds);
     } else {
         Sleep(milliseconds);

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -131,17 +132,53 @@ std::string spread(const std::vector<double>& values, const char* format) {
 
 bool title_complete(const Process& p) { return p.output.find("\x1b[?2026l") != std::string::npos; }
 
+// Copies of a program, one for each instance: processes of one file share
+// its pages, so one would find the caches warm from another that ran the
+// same code a moment before, which no user's single copy does.
+struct Copies {
+    std::filesystem::path folder;
+    std::vector<std::string> paths;
+    Copies(const char* program, int count, const char* name) {
+        char pattern[] = "/tmp/twad_bench_XXXXXX";
+        folder = mkdtemp(pattern);
+        for (int i = 0; i < count; ++i) {
+            std::filesystem::path copy = folder / (std::string(name) + "-" + std::to_string(i + 1));
+            std::filesystem::copy_file(program, copy);
+            paths.push_back(copy.string());
+        }
+    }
+    ~Copies() { std::filesystem::remove_all(folder); }
+};
+
 // 1. The marquee against the floor.
 void marquee(const char* program, const char* floor, double window, int rounds, int instances) {
-    std::vector<double> ratios, twad_shares, floor_shares, frames_per_second, mean_intervals, bytes_per_frame,
-        wake_ups;
+    std::vector<double> ratios, self_ratios, twad_shares, floor_shares, frames_per_second, mean_intervals,
+        bytes_per_frame, wake_ups;
     std::vector<double> intervals, all_twad, all_floor;
+    Copies twad_copies(program, instances, "twad"), floor_copies(floor, instances, "floor"),
+        second_copies(floor, instances, "second_floor");
     for (int round = 0; round < rounds; ++round) {
-        std::vector<Process> twads, floors;
-        for (int i = 0; i < instances; ++i) twads.push_back(start(program)), floors.push_back(start(floor));
+        // Each process runs its own copy, and the starts are spread over a
+        // frame's period, so that no two wake at once. The second floor
+        // against the first shows how far the bench itself can be trusted.
+        std::vector<Process> twads, floors, second_floors;
+        twads.reserve(size_t(instances));
+        floors.reserve(size_t(instances));
+        second_floors.reserve(size_t(instances));
         std::vector<Process*> all;
-        for (Process& p : twads) all.push_back(&p);
-        for (Process& p : floors) all.push_back(&p);
+        int gap = std::max(1, 110 / (3 * instances));  // milliseconds
+        // Each round starts the three in another order, so that none always
+        // follows the same one.
+        std::vector<std::vector<Process>*> order{&twads, &floors, &second_floors};
+        std::rotate(order.begin(), order.begin() + round % 3, order.end());
+        for (int i = 0; i < instances; ++i) {
+            for (std::vector<Process>* side : order) {
+                const Copies& copies = side == &twads ? twad_copies : side == &floors ? floor_copies : second_copies;
+                side->push_back(start(copies.paths[size_t(i)].c_str()));
+                all.push_back(&side->back());
+                pump(all, gap);
+            }
+        }
         pump(all, 1000);  // the title, and the marquee under way
         for (Process* p : all) mark(*p, 0);
         pump(all, int(window * 1000));
@@ -164,7 +201,10 @@ void marquee(const char* program, const char* floor, double window, int rounds, 
             floor_cpu.push_back(cpu);
             floor_shares.push_back(100 * cpu / window);
         }
+        std::vector<double> second_cpu;
+        for (Process& p : second_floors) second_cpu.push_back(p.processor[1] - p.processor[0]);
         ratios.push_back(median(twad_cpu) / median(floor_cpu));
+        self_ratios.push_back(median(second_cpu) / median(floor_cpu));
         all_twad.insert(all_twad.end(), twad_cpu.begin(), twad_cpu.end());
         all_floor.insert(all_floor.end(), floor_cpu.begin(), floor_cpu.end());
         for (Process* p : all) finish(*p);
@@ -172,13 +212,16 @@ void marquee(const char* program, const char* floor, double window, int rounds, 
     std::sort(intervals.begin(), intervals.end());
     auto at = [&](double q) { return intervals.empty() ? 0.0 : intervals[size_t(q * double(intervals.size() - 1))]; };
     size_t short_frames = size_t(std::count_if(intervals.begin(), intervals.end(), [](double t) { return t < 0.105; }));
-    std::printf("marquee: %d rounds of %d twad and %d floor side by side, %.0f s windows, TERM=xterm\n", rounds,
-                instances, instances, window);
+    std::printf("marquee: %d rounds of %d twad, %d floor and %d second floor side by side, each its own"
+                " copy, their starts spread over a frame, %.0f s windows, TERM=xterm\n",
+                rounds, instances, instances, instances, window);
     std::printf("  processor: twad %.3f%% of a core (%s), floor %.3f%% (%s)\n", median(twad_shares),
                 spread(twad_shares, "%.3f-%.3f").c_str(), median(floor_shares),
                 spread(floor_shares, "%.3f-%.3f").c_str());
     std::printf("  ratio to the floor: %.2f, the median of the rounds' (%s); all instances pooled: %.2f\n",
                 median(ratios), spread(ratios, "%.2f-%.2f").c_str(), median(all_twad) / median(all_floor));
+    std::printf("  the second floor to the first: %.2f (%s), the bench's own error\n", median(self_ratios),
+                spread(self_ratios, "%.2f-%.2f").c_str());
     std::printf("  wake-ups: %.1f a second\n", median(wake_ups));
     std::printf("  frames: %.2f a second, mean interval %.4f s; intervals min %.3f median %.3f p99 %.3f max %.3f s,"
                 " %.0f%% under 0.105 s\n",

@@ -5,7 +5,7 @@
 namespace {
 
 void copy_bytes(uint8_t* to, const char* from, int16_t count) {
-    for (int16_t i = 0; i < count; ++i) to[i] = static_cast<uint8_t>(from[i]);
+    if (count > 0) __builtin_memcpy(to, from, size_t(count));
 }
 
 }  // namespace

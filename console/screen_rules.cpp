@@ -77,7 +77,9 @@ void write_text(TextScreen& screen, ByteView text) {
         int16_t run = int16_t(SCREEN_COLUMNS - screen.cursor_column + 1);
         if (run > text.length - i) run = int16_t(text.length - i);
         Cell* cell = &screen.cells[screen.cursor_row - 1][screen.cursor_column - 1];
-        for (int16_t k = 0; k < run; ++k) cell[k] = Cell{text.at(int16_t(i + k)), screen.current_attribute};
+        const uint8_t attribute = screen.current_attribute;
+        const char* glyph = text.bytes + i;
+        for (int16_t k = 0; k < run; ++k) cell[k] = Cell{uint8_t(glyph[k]), attribute};
         mark_changed(screen, screen.cursor_row);
         screen.cursor_column = int16_t(screen.cursor_column + run);
         i = int16_t(i + run);

@@ -218,6 +218,30 @@ TEST(Renderer, ShiftedFramesShowWhatAPlainRewriteWould) {
     EXPECT_LE(double(written) / double(text.size() - 79), 12.0);
 }
 
+// Cells that are alike are passed over several at a time: a change in any
+// column, alone or a few columns after another, is still written, and a
+// blank that only changes its foreground is still passed over.
+TEST(Renderer, AChangeInAnyColumnIsWritten) {
+    for (int column = 1; column <= 80; ++column) {
+        for (int second : {0, 1, 3, 4, 5, 8, 9}) {  // columns to a second change, 0 for none
+            Fixture f;
+            ToyTerminal terminal;
+            std::string expected(80, ' ');
+            put(f.screen, 5, column, "x", 7);
+            expected[size_t(column - 1)] = 'x';
+            if (second != 0 && column + second <= 80) {
+                put(f.screen, 5, column + second, "y", 7);
+                expected[size_t(column + second - 1)] = 'y';
+            }
+            if (column > 1) put(f.screen, 5, column - 1, " ", 0x0F);
+            render_rows(f.view, f.screen, 1u << 4, f.out);
+            terminal.feed(f.out);
+            ASSERT_EQ(terminal.cells[4], expected) << "column " << column << ", second " << second;
+            ASSERT_LE(f.out.size(), 24u) << "only the changes: " << f.out;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

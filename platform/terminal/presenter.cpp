@@ -66,10 +66,10 @@ void start_presenting(ColourMode colours, GlyphSet glyphs, bool bce) { forget_vi
 void hide_cursor_mark() { terminal.out += "\x1b[?25l"; }
 
 void present_rows(const TextScreen& screen, uint32_t changed_rows) {
-    for (int row = 0; row < SCREEN_ROWS; ++row)
-        if (changed_rows & (1u << row))
-            for (int column = 0; column < SCREEN_COLUMNS; ++column)
-                terminal.model.cells[row][column] = screen.cells[row][column];
+    for (uint32_t rows = changed_rows & ALL_ROWS; rows != 0; rows &= rows - 1) {
+        int row = __builtin_ctz(rows);
+        __builtin_memcpy(terminal.model.cells[row], screen.cells[row], sizeof screen.cells[row]);
+    }
     terminal.model_known = true;
     // A resize or a resume asks for a repaint; however many came since the
     // last frame, the frame repaints once.

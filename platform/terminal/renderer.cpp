@@ -26,6 +26,30 @@ inline bool looks_alike(const Cell& a, const Cell& b) {
     return a.glyph == b.glyph && a.attribute == b.attribute;
 }
 
+// The first cell from `from` (0-based, below `end`) whose bytes differ, or
+// `end`: four cells compared at a time, since a frame mostly compares cells
+// that are alike.
+int first_raw_difference(const Cell* a, const Cell* b, int from, int end) {
+    while (from + 4 <= end) {
+        uint64_t x, y;
+        __builtin_memcpy(&x, a + from, sizeof x);
+        __builtin_memcpy(&y, b + from, sizeof y);
+        if (x != y) break;
+        from += 4;
+    }
+    while (from < end && a[from].glyph == b[from].glyph && a[from].attribute == b[from].attribute) ++from;
+    return from;
+}
+
+// Whether at least two cells below `end` look unlike.
+bool two_unlike(const Cell* a, const Cell* b, int end) {
+    int unlike = 0;
+    for (int column = first_raw_difference(a, b, 0, end); column < end;
+         column = first_raw_difference(a, b, column + 1, end))
+        if (!looks_alike(a[column], b[column]) && ++unlike == 2) return true;
+    return false;
+}
+
 void append_number(std::string& out, int value) { out += std::to_string(value); }
 
 void set_pen(TerminalView& view, std::string& out, uint8_t attribute) {
@@ -120,10 +144,7 @@ bool shift_row_left(TerminalView& view, std::string& out, const TextScreen& scre
     if (__builtin_memcmp(&shown[1], &wanted[0], (SCREEN_COLUMNS - 1) * sizeof(Cell)) != 0)
         for (int column = 1; column < SCREEN_COLUMNS; ++column)
             if (!looks_alike(shown[column], wanted[column - 1])) return false;
-    int changed = 0;
-    for (int column = 0; column < SCREEN_COLUMNS - 1 && changed < 2; ++column)
-        if (!looks_alike(shown[column], wanted[column])) ++changed;
-    if (changed < 2) return false;  // a plain rewrite costs as little
+    if (!two_unlike(shown, wanted, SCREEN_COLUMNS - 1)) return false;  // a plain rewrite costs as little
     move_to(view, out, row, 1);
     out += "\x1b[P";
     for (int column = 0; column < SCREEN_COLUMNS - 1; ++column) shown[column] = shown[column + 1];
@@ -209,8 +230,9 @@ void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_
     if ((changed_rows & ALL_ROWS) == ALL_ROWS) clear_terminal(view, out, clearing_attribute(screen));
     int last_row = view.rows < SCREEN_ROWS ? view.rows : SCREEN_ROWS;
     int last_column = view.columns < SCREEN_COLUMNS ? view.columns : SCREEN_COLUMNS;
-    for (int row = 1; row <= last_row; ++row) {
-        if (!(changed_rows & (1u << (row - 1)))) continue;
+    for (uint32_t rows = changed_rows & ALL_ROWS; rows != 0; rows &= rows - 1) {
+        int row = __builtin_ctz(rows) + 1;
+        if (row > last_row) break;
         bool known = view.row_known[row - 1];
         // A row written again as it was (a blank step of the marquee).
         if (known && __builtin_memcmp(view.cells[row - 1], screen.cells[row - 1], sizeof view.cells[row - 1]) == 0)
@@ -219,7 +241,11 @@ void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_
         const Cell* wanted = screen.cells[row - 1];
         const Cell* seen = view.cells[row - 1];
         for (int column = 1; column <= last_column; ++column) {
-            if (known && looks_alike(seen[column - 1], wanted[column - 1])) continue;
+            if (known) {
+                column = first_raw_difference(seen, wanted, column - 1, last_column) + 1;
+                if (column > last_column) break;
+                if (looks_alike(seen[column - 1], wanted[column - 1])) continue;
+            }
             write_gap(view, out, screen, row, column);
             put_cell(view, out, row, column, wanted[column - 1]);
         }

@@ -254,7 +254,8 @@ std::string picture_without_row_21(const std::string& output) {
 
 // 2. A resize storm against a calm window.
 void resize_storm(const char* program) {
-    Process calm = start(program), storm = start(program);
+    Copies copies(program, 2, "twad");
+    Process calm = start(copies.paths[0].c_str()), storm = start(copies.paths[1].c_str());
     std::vector<Process*> both{&calm, &storm};
     pump(both, 1000);
     mark(calm, 0);

@@ -147,7 +147,23 @@ struct Copies {
             paths.push_back(copy.string());
         }
     }
+    Copies(const Copies&) = delete;
     ~Copies() { std::filesystem::remove_all(folder); }
+};
+
+// The processor time a process spent over the window.
+double processor_in_window(const Process& p) { return p.processor[1] - p.processor[0]; }
+
+// One side of the marquee's comparison: its copies, and this round's
+// processes of them.
+struct Side {
+    Copies copies;
+    std::vector<Process> processes;
+    std::vector<double> processor() const {
+        std::vector<double> seconds;
+        for (const Process& p : processes) seconds.push_back(processor_in_window(p));
+        return seconds;
+    }
 };
 
 // 1. The marquee against the floor.
@@ -155,27 +171,26 @@ void marquee(const char* program, const char* floor, double window, int rounds, 
     std::vector<double> ratios, self_ratios, twad_shares, floor_shares, frames_per_second, mean_intervals,
         bytes_per_frame, wake_ups;
     std::vector<double> intervals, all_twad, all_floor;
-    Copies twad_copies(program, instances, "twad"), floor_copies(floor, instances, "floor"),
-        second_copies(floor, instances, "second_floor");
+    Side sides[] = {{Copies(program, instances, "twad"), {}}, {Copies(floor, instances, "floor"), {}},
+                    {Copies(floor, instances, "second_floor"), {}}};
+    Side &twads = sides[0], &floors = sides[1], &second_floors = sides[2];
     for (int round = 0; round < rounds; ++round) {
         // Each process runs its own copy, and the starts are spread over a
-        // frame's period, so that no two wake at once. The second floor
-        // against the first shows how far the bench itself can be trusted.
-        std::vector<Process> twads, floors, second_floors;
-        twads.reserve(size_t(instances));
-        floors.reserve(size_t(instances));
-        second_floors.reserve(size_t(instances));
+        // frame's period, so that no two wake at once; each round starts
+        // the three sides in another order, so that none always follows the
+        // same one. The second floor against the first shows how far the
+        // bench itself can be trusted.
         std::vector<Process*> all;
+        for (Side& side : sides) {
+            side.processes.clear();
+            side.processes.reserve(size_t(instances));
+        }
         int gap = std::max(1, 110 / (3 * instances));  // milliseconds
-        // Each round starts the three in another order, so that none always
-        // follows the same one.
-        std::vector<std::vector<Process>*> order{&twads, &floors, &second_floors};
-        std::rotate(order.begin(), order.begin() + round % 3, order.end());
         for (int i = 0; i < instances; ++i) {
-            for (std::vector<Process>* side : order) {
-                const Copies& copies = side == &twads ? twad_copies : side == &floors ? floor_copies : second_copies;
-                side->push_back(start(copies.paths[size_t(i)].c_str()));
-                all.push_back(&side->back());
+            for (int k = 0; k < 3; ++k) {
+                Side& side = sides[(k + round) % 3];
+                side.processes.push_back(start(side.copies.paths[size_t(i)].c_str()));
+                all.push_back(&side.processes.back());
                 pump(all, gap);
             }
         }
@@ -183,11 +198,9 @@ void marquee(const char* program, const char* floor, double window, int rounds, 
         for (Process* p : all) mark(*p, 0);
         pump(all, int(window * 1000));
         for (Process* p : all) mark(*p, 1);
-        std::vector<double> twad_cpu, floor_cpu;
-        for (Process& p : twads) {
-            double cpu = p.processor[1] - p.processor[0];
-            twad_cpu.push_back(cpu);
-            twad_shares.push_back(100 * cpu / window);
+        std::vector<double> twad_cpu = twads.processor(), floor_cpu = floors.processor();
+        for (const Process& p : twads.processes) {
+            twad_shares.push_back(100 * processor_in_window(p) / window);
             size_t frames = p.read_count[1] - p.read_count[0];
             frames_per_second.push_back(double(frames) / window);
             mean_intervals.push_back(window / double(frames));
@@ -196,15 +209,9 @@ void marquee(const char* program, const char* floor, double window, int rounds, 
             for (size_t r = p.read_count[0] + 1; r < p.read_count[1]; ++r)
                 intervals.push_back(std::chrono::duration<double>(p.reads[r] - p.reads[r - 1]).count());
         }
-        for (Process& p : floors) {
-            double cpu = p.processor[1] - p.processor[0];
-            floor_cpu.push_back(cpu);
-            floor_shares.push_back(100 * cpu / window);
-        }
-        std::vector<double> second_cpu;
-        for (Process& p : second_floors) second_cpu.push_back(p.processor[1] - p.processor[0]);
+        for (double cpu : floor_cpu) floor_shares.push_back(100 * cpu / window);
         ratios.push_back(median(twad_cpu) / median(floor_cpu));
-        self_ratios.push_back(median(second_cpu) / median(floor_cpu));
+        self_ratios.push_back(median(second_floors.processor()) / median(floor_cpu));
         all_twad.insert(all_twad.end(), twad_cpu.begin(), twad_cpu.end());
         all_floor.insert(all_floor.end(), floor_cpu.begin(), floor_cpu.end());
         for (Process* p : all) finish(*p);
@@ -272,7 +279,7 @@ void resize_storm(const char* program) {
     mark(calm, 1);
     mark(storm, 1);
     pump(both, 300);  // the last repaint
-    double calm_cpu = calm.processor[1] - calm.processor[0], storm_cpu = storm.processor[1] - storm.processor[0];
+    double calm_cpu = processor_in_window(calm), storm_cpu = processor_in_window(storm);
     double seconds = seconds_since(begin);
     std::printf("resize storm: 100 changes a second for %.1f s\n", seconds);
     std::printf("  written: %zu bytes (calm window %zu)\n", storm.bytes[1] - storm.bytes[0],

@@ -4,7 +4,12 @@
 // and the end of the program.
 //
 // With 286 or 8086 instead, on that processor: the program says it needs a
-// 386 and DOS runs the next command.
+// 386 and DOS runs the next command. The message is read from what the DOS
+// console printed, not from a redirected file: the emulator now and then
+// crashes while DOS closes a file a program left open at its exit.
+//
+// It prints one line: what was seen, what the program did wrong, or that
+// the emulator itself crashed.
 //
 // usage: node run.js BUILD_DIR fpu|nofpu|286|8086
 'use strict';
@@ -21,7 +26,7 @@ const LETTER_A = '1E61', ESCAPE = '011B';
 const config = old ? [
   '[cpu]', `cputype=${old}`, 'core=normal', 'cycles=3000',
   '[autoexec]', '@echo off', 'mount c . > NUL', 'c:',
-  'TWAD > MESSAGE.TXT', 'echo done> DONE.TXT', '',
+  'TWAD', 'echo done> DONE.TXT', '',
 ].join('\n') : [
   '[cpu]', 'cputype=386', `fpu=${fpu}`, 'cycles=max',
   '[autoexec]', '@echo off', 'mount c . > NUL', 'c:',
@@ -40,10 +45,25 @@ const row = (dump, r) => Buffer.from(dump.subarray((r - 1) * 160, r * 160).filte
 const attributes = (dump, r) => Array.from(dump.subarray((r - 1) * 160, r * 160).filter((_, i) => i % 2 === 1));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+const what = old ? `DOSBox-X, ${old}` : `DOSBox-X, 386 ${fpu ? 'with' : 'without'} a coprocessor`;
+// A fault inside the emulator surfaces as an exception of its own: say so
+// in one line rather than with a line of its minified source.
+const crashed = (error) => {
+  const reason = String((error && error.message) || error).split('\n')[0];
+  console.log(`${what}: the emulator crashed, not the program: ${reason}`);
+  process.exit(1);
+};
+process.on('uncaughtException', crashed);
+process.on('unhandledRejection', crashed);
+
 (async () => {
   const ci = await emulators.dosboxXNode(files);
-  // TWAD_DEBUG=1 shows what the DOS console writes.
-  if (process.env.TWAD_DEBUG) ci.events().onStdout((s) => process.stderr.write(s));
+  let printed = '';
+  ci.events().onStdout((s) => {
+    printed += s;
+    // TWAD_DEBUG=1 shows what the DOS console writes.
+    if (process.env.TWAD_DEBUG) process.stderr.write(s);
+  });
   const failures = [];
   let done = false;
   for (let waited = 0; waited < 90000 && !done; waited += 500) {
@@ -54,8 +74,10 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   if (!done) {
     failures.push(old ? 'the next command did not run: the machine hangs' : 'the programs did not end within 90 s');
   } else if (old) {
-    const message = Buffer.from(await ci.fsReadFile('MESSAGE.TXT')).toString('latin1');
-    if (message !== '\r\nRequires a 386 or later\r\n') failures.push(`the message: ${JSON.stringify(message)}`);
+    const said = printed.replace(/\r/g, '').split('\n').filter((line) => line.includes('386'));
+    if (said.length !== 1 || said[0] !== 'Requires a 386 or later') {
+      failures.push(`the program said: ${JSON.stringify(printed)}`);
+    }
   } else {
     const marquee = await ci.fsReadFile('MARQUEE.BIN');
     const end = await ci.fsReadFile('SCREEN.BIN');
@@ -66,12 +88,11 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
     if (end[4000] !== 3 || end[4001] !== 0) failures.push(`cursor at ${end[4000] + 1},${end[4001] + 1}, not 4,1`);
   }
   await ci.exit().catch(() => {});
-  const what = old ? `DOSBox-X, ${old}` : `DOSBox-X, 386 ${fpu ? 'with' : 'without'} a coprocessor`;
   if (failures.length > 0) {
-    console.log(`${what}:\n  ` + failures.join('\n  '));
+    console.log(`${what}: the program misbehaved: ` + failures.join('; '));
     process.exit(1);
   }
   console.log(old ? `${what}: the program said it needs a 386, and DOS went on`
                   : `${what}: the marquee moved, Escape led to the credits, the program ended`);
   process.exit(0);
-})();
+})().catch(crashed);

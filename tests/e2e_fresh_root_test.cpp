@@ -1,0 +1,30 @@
+// The README's first command on a bare Debian: tools/fresh_root.sh makes a
+// minimal root, clones the checkout into it and runs ./tools/run.sh there,
+// so every package the program needs must come from what run.sh installs.
+// It needs root, mmdebstrap and Debian's package mirror, and runs apart
+// from the other tests (the fresh-root test preset).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "e2e_fixture.h"
+#include "pty_session.h"
+
+namespace {
+
+TEST(FreshDebian, TheRunCommandShowsTheAdvertisement) {
+    SessionOptions options;
+    const char* path = std::getenv("PATH");
+    options.environment = {"TERM=xterm", "LANG=C.UTF-8", std::string("PATH=") + (path ? path : "/usr/bin:/bin")};
+    options.arguments = {"-c", "cd '" + std::string(TWAD_SOURCE_DIR) + "' && exec ./tools/fresh_root.sh ./tools/run.sh"};
+    PtySession s("/bin/sh", options);
+    // Making the root, installing the compiler and building: minutes.
+    ASSERT_TRUE(shows_title(s, 900000)) << s.output();
+    s.send("\x1b");
+    EXPECT_EQ(s.wait_exit(60000), 0) << s.output();
+    EXPECT_EQ(s.row_text(1).find("artwork & coding by"), 0u) << "the credits: " << s.row_text(1);
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+}
+
+}  // namespace

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 . tools/packages.sh
 need_packages cmake g++ make libncurses-dev libgtest-dev libvterm-dev binutils dosbox python3 clang \
-  nodejs screen man-db dpkg-dev file emscripten node-acorn chromium console-data mingw-w64 wine wine64
+  nodejs screen man-db dpkg-dev file emscripten node-acorn chromium firefox-esr console-data mingw-w64 wine wine64
 # The sanitizer and fuzzer runtimes of the clang that is installed.
 need_packages "libclang-rt-$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)-dev"
 # Some Node.js builds bring npm with them, and Debian's npm would conflict.
@@ -15,7 +15,7 @@ command -v npm > /dev/null || need_packages npm
 # and DOSBox-X as WebAssembly, for TWAD.COM on a 386 without a coprocessor.
 npm install --no-audit --no-fund --prefix tests/xterm > /dev/null
 npm install --no-audit --no-fund --prefix tests/dos/dosbox_x > /dev/null
-# puppeteer-core, which drives Debian's chromium for the page's tests.
+# puppeteer-core, which drives Debian's chromium and firefox-esr for the page's tests.
 npm install --no-audit --no-fund --prefix tests/web > /dev/null
 
 # default: the terminal program and its tests; asan: every test again under

@@ -9,4 +9,5 @@ mergeInto(LibraryManager.library, {
   page_report_start: function (row, column, attribute) { TWAD.reportStart(row, column, attribute); },
   page_put_char: function (character) { TWAD.putChar(character); },
   page_end: function () { TWAD.end(); },
+  page_text: function (phase, text, length) { TWAD.addText(phase, UTF8ToString(text, length)); },
 });

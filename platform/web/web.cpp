@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include "../../advert/advert.h"
+#include "../../advert/texts.h"
 #include "../../console/platform.h"
 #include "../../console/run.h"
 #include "../terminal/terminal_clock.h"
@@ -20,6 +21,7 @@ double page_elapsed_ms();
 void page_report_start(int row, int column, int attribute);
 void page_put_char(int character);
 void page_end();
+void page_text(int phase, const char* text, int length);
 }
 
 EM_ASYNC_JS(void, page_sleep, (double milliseconds), {
@@ -113,4 +115,27 @@ void platform_exit(uint8_t) {
     __builtin_unreachable();
 }
 
-int main() { start_run(run_advert); }
+namespace {
+
+enum Phase { TITLE, MARQUEE, CLOSING, END };
+
+// What each phase shows, for the page to say as text.
+void describe_phases() {
+    const struct {
+        Phase phase;
+        ByteView text;
+    } TEXTS[] = {
+        {TITLE, view("The " BOARD_NAME_TEXT " BBS, " BOARD_PHONE_TEXT)},
+        {MARQUEE, MARQUEE_MESSAGE}, {MARQUEE, MARQUEE_TAIL},
+        {CLOSING, NAME_LINE}, {CLOSING, PHONE_LINE}, {CLOSING, CALL_LINE},
+        {END, CREDIT_LINE_1}, {END, CREDIT_LINE_2},
+    };
+    for (const auto& entry : TEXTS) page_text(entry.phase, entry.text.bytes, entry.text.length);
+}
+
+}  // namespace
+
+int main() {
+    describe_phases();
+    start_run(run_advert);
+}

@@ -1,57 +1,139 @@
-// Runs twad.html from file:// in Debian's chromium (headless, every request
-// but the page's own refused) and checks what the canvas shows, read back
-// into cells: glyph and DOS colour of each, by the page's font and palette.
+// Runs twad.html in a real browser (Debian's chromium or firefox-esr, driven
+// by puppeteer-core) from a local web server that sends a strict content
+// policy and logs every request, and checks what the canvas shows, read
+// back into cells by this test's own palette and by the glyphs of Debian's
+// console-data font file, never by the page's.
 //
-// usage: node run.js PAGE EXPECTED_TITLE.json CHECK [SCREENSHOT_DIR]
-// CHECK is one of: title, marquee, closing, idle, realtime.
+// usage: node run.js PAGE EXPECTED_TITLE.json FONT.psf.gz BROWSER CHECK [SCREENSHOT_DIR]
+// BROWSER is chromium or firefox; CHECK is one of: title, marquee, closing,
+// idle, realtime, windows, phone, iframe, keys, text.
 "use strict";
 const fs = require("fs");
+const http = require("http");
 const path = require("path");
+const zlib = require("zlib");
 const puppeteer = require("puppeteer-core");
 
-const [page_path, expected_path, check, screenshots] = process.argv.slice(2);
+const [page_path, expected_path, font_path, browser_name, check, screenshots] = process.argv.slice(2);
 const expected_title = JSON.parse(fs.readFileSync(expected_path, "utf8"));
+const firefox = browser_name === "firefox";
+
+// The VGA's sixteen colours, as the hardware shows them.
+const PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+// A PSF1 font file: magic 36 04, mode, bytes a glyph, then 256 glyphs.
+const FONT = (() => {
+  const file = zlib.gunzipSync(fs.readFileSync(font_path));
+  if (file[0] !== 0x36 || file[1] !== 0x04 || file[3] !== 16) throw new Error("not an 8 x 16 PSF1 font: " + font_path);
+  return Array.from(file.subarray(4, 4 + 256 * 16));
+})();
+// A strict host's content policy; the page's icon is an image of its own,
+// so such a host allows data: images for it. Under the policy without that
+// the browser refuses the icon, and that is the only thing it refuses.
+const POLICY = "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'";
+const ICON_POLICY = POLICY + "; img-src data:";
+const REFUSED_ICON = /data:image\/png;base64,.*(violates|blocked)|(violates|blocked).*data:image\/png;base64,/;
+const MESSAGE_START = "This file was downloaded from the Thistlewickharbor BBS -- 207.555.0147";
+const MESSAGE_OPENING = MESSAGE_START + " -- Sysop: Ada Quillfen -- Multiple";
+// How much of the message has come in from the right edge of row 21: 0
+// when the row is not the message entering.
+function entered(text) {
+  const shown = text.trimStart();
+  return shown.length > 0 && text.length === 80 && MESSAGE_OPENING.startsWith(shown) ? shown.length : 0;
+}
 
 function fail(message) {
   console.error("FAILED: " + message);
   process.exitCode = 1;
 }
 
-function chromium_path() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+function program_path(names, variable) {
+  if (process.env[variable]) return process.env[variable];
   for (const dir of (process.env.PATH || "").split(":"))
-    for (const name of ["chromium", "chromium-browser"])
+    for (const name of names)
       if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
-  throw new Error("no chromium on PATH (set CHROMIUM)");
+  throw new Error(`no ${names[0]} on PATH (set ${variable})`);
 }
 
-// Inside the page: every cell's glyph and colours from the canvas pixels,
-// by the page's own font and palette. A blank cell reads as glyph 32.
-function read_cells() {
+// The page and a host page that frames it, served as a web server would,
+// with the policy; every request is logged.
+function serve(requests, policy) {
+  const page = fs.readFileSync(page_path);
+  // The host page has an icon of its own, so any other request is the frame's.
+  const host = Buffer.from('<!DOCTYPE html><html><head><link rel="icon" href="data:,"></head><body style="margin:0">' +
+                           '<button id="before">before</button>' +
+                           '<iframe src="/twad.html" width="400" height="250" style="border:0"></iframe>' +
+                           '</body></html>');
+  const server = http.createServer((request, response) => {
+    requests.push(request.url);
+    const body = { "/twad.html": page, "/host.html": host }[request.url];
+    if (!body) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    const headers = { "Content-Type": "text/html; charset=utf-8" };
+    // The policy is the page's; the host page frames it and has its own.
+    if (request.url === "/twad.html") headers["Content-Security-Policy"] = policy;
+    response.writeHead(200, headers);
+    response.end(body);
+  });
+  return new Promise(resolve => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+async function launch() {
+  if (firefox) {
+    return puppeteer.launch({ browser: "firefox", executablePath: program_path(["firefox-esr", "firefox"], "FIREFOX"),
+                              headless: true, extraPrefsFirefox: { "network.proxy.type": 0, "dom.w3c_touch_events.enabled": 1 } });
+  }
+  const root = process.getuid && process.getuid() === 0;
+  return puppeteer.launch({
+    executablePath: program_path(["chromium", "chromium-browser"], "CHROMIUM"),
+    headless: true,
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", ...(root ? ["--no-sandbox"] : [])],
+  });
+}
+
+// Inside the page, with this test's palette and font: the canvas's pixels
+// as cells of glyph and DOS colours. The canvas holds `scale` device pixels
+// a VGA pixel; every one of each block must have its pixel's colour. A
+// blank cell reads as glyph 32.
+function read_cells(palette, font) {
   const canvas = document.getElementById("screen");
-  const data = canvas.getContext("2d").getImageData(0, 0, 640, 400).data;
-  const palette = TWAD.PALETTE, font = TWAD.FONT;
-  const colour_of = i => palette.indexOf(data[i] << 16 | data[i + 1] << 8 | data[i + 2]);
+  const scale = canvas.width / 640;
+  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  const at = (x, y) => ((y * canvas.width) + x) * 4;
+  const colour_at = (x, y) => {
+    let first = -2;
+    for (let dy = 0; dy < scale; ++dy)
+      for (let dx = 0; dx < scale; ++dx) {
+        const i = at(x * scale + dx, y * scale + dy);
+        const colour = palette.indexOf(data[i] << 16 | data[i + 1] << 8 | data[i + 2]);
+        if (first === -2) first = colour;
+        else if (colour !== first) return -1;
+      }
+    return first;
+  };
   const glyph_of = {};
-  for (let g = 255; g >= 0; --g) glyph_of[Array.from(font.subarray(g * 16, g * 16 + 16)).join(",")] = g;
+  for (let g = 255; g >= 0; --g) glyph_of[font.slice(g * 16, g * 16 + 16).join(",")] = g;
   const blank = Array(16).fill(0).join(",");
   const cells = [];
   for (let row = 0; row < 25; ++row)
     for (let column = 0; column < 80; ++column) {
-      const background = colour_of(((row * 16) * 640 + column * 8) * 4);
-      let foreground = -1;
+      const background = colour_at(column * 8, row * 16);
+      let foreground = -1, glyph;
       const bits = [];
       for (let y = 0; y < 16; ++y) {
         let byte = 0;
         for (let x = 0; x < 8; ++x) {
-          const i = ((row * 16 + y) * 640 + column * 8 + x) * 4;
-          const colour = colour_of(i);
+          const colour = colour_at(column * 8 + x, row * 16 + y);
           if (colour !== background) { byte |= 0x80 >> x; foreground = colour; }
         }
         bits.push(byte);
       }
       const key = bits.join(",");
-      const glyph = key === blank ? 32 : (key in glyph_of ? glyph_of[key] : -1);
+      glyph = key === blank ? 32 : (key in glyph_of ? glyph_of[key] : -1);
       cells.push({ glyph, foreground, background });
     }
   return cells;
@@ -59,6 +141,9 @@ function read_cells() {
 
 function row_text(cells, row) {
   return cells.slice((row - 1) * 80, row * 80).map(c => c.glyph).join(",");
+}
+function row_string(cells, row) {
+  return String.fromCharCode(...cells.slice((row - 1) * 80, row * 80).map(c => c.glyph));
 }
 
 // The expected screen: glyphs (a blank's colour aside) and colours.
@@ -77,155 +162,310 @@ function compare(cells, expected, rows, what) {
   return true;
 }
 
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+const ALL_BUT_21 = [...Array(25).keys()].map(r => r + 1).filter(r => r !== 21);
+
+// Where the canvas is, in CSS and device pixels, and whether the page can
+// scroll.
+function geometry() {
+  const canvas = document.getElementById("screen");
+  const box = canvas.getBoundingClientRect();
+  const root = document.scrollingElement;
+  return { ratio: devicePixelRatio, width: innerWidth, height: innerHeight, store: [canvas.width, canvas.height],
+           box: [box.left, box.top, box.width, box.height],
+           scrolls: root.scrollWidth > innerWidth || root.scrollHeight > innerHeight };
+}
+
+// The whole picture inside the window and centred; at least one whole
+// device pixel a VGA pixel where that fits, and then the largest whole
+// number, on whole device pixels.
+function check_fit(g, what) {
+  const [left, top, width, height] = g.box;
+  const device = [Math.round(g.width * g.ratio), Math.round(g.height * g.ratio)];
+  const whole = Math.floor(Math.min(device[0] / 640, device[1] / 400));
+  const near = (a, b) => Math.abs(a - b) < 0.02;
+  if (left < -0.01 || top < -0.01 || left + width > g.width + 0.01 || top + height > g.height + 0.01)
+    fail(`${what}: the picture ${JSON.stringify(g.box)} is not inside the ${g.width} x ${g.height} window`);
+  if (g.scrolls) fail(`${what}: the page scrolls`);
+  if (Math.abs(left + width / 2 - g.width / 2) > 1 || Math.abs(top + height / 2 - g.height / 2) > 1)
+    fail(`${what}: the picture ${JSON.stringify(g.box)} is not centred`);
+  if (whole >= 1) {
+    if (g.store[0] !== 640 * whole || g.store[1] !== 400 * whole)
+      fail(`${what}: ${g.store[0] / 640} device pixels a VGA pixel, wanted ${whole}`);
+    if (!near(width * g.ratio, 640 * whole) || !near(height * g.ratio, 400 * whole))
+      fail(`${what}: the canvas covers ${width * g.ratio} device pixels, not its ${640 * whole}`);
+    if (!near(left * g.ratio, Math.round(left * g.ratio)) || !near(top * g.ratio, Math.round(top * g.ratio)))
+      fail(`${what}: the canvas starts between device pixels: ${left * g.ratio}, ${top * g.ratio}`);
+  } else if (!near(width / height, 640 / 400) || (!near(width, g.width) && !near(height, g.height))) {
+    fail(`${what}: shrunk to ${width} x ${height}, not the largest that fits`);
+  }
+}
+
 async function main() {
-  const root = process.getuid && process.getuid() === 0;
-  const browser = await puppeteer.launch({
-    executablePath: chromium_path(),
-    headless: true,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync",
-           ...(root ? ["--no-sandbox"] : [])],
-  });
+  const requests = [];
+  // The title is checked under the strict policy itself.
+  const strict = check === "title";
+  const server = await serve(requests, strict ? POLICY : ICON_POLICY);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await launch();
   try {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 800 });
-    // The page asks for nothing but itself.
-    const requests = [];
-    await page.setRequestInterception(true);
-    page.on("request", request => {
-      // The WebAssembly inside the page comes as a data: address.
-      const own = request.url() === "file://" + path.resolve(page_path) || request.url().startsWith("data:");
-      if (!own) requests.push(request.url());
-      own ? request.continue() : request.abort();
-    });
     const errors = [];
     page.on("pageerror", error => errors.push(String(error)));
+    page.on("console", message => { if (message.type() === "error") errors.push(message.text()); });
+    const viewports = {
+      windows: [{ width: 1280, height: 800 }],
+      phone: [{ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
+    };
+    await page.setViewport((viewports[check] || viewports.windows)[0]);
     const loaded_at = Date.now();
-    await page.goto("file://" + path.resolve(page_path));
-    const title_row = row_text(expected_title, 22);
-    const shows = async predicate => page.evaluate(read_cells).then(predicate);
+    await page.goto(origin + (check === "iframe" ? "/host.html" : "/twad.html"));
+    const framed = f => f.url().endsWith("/twad.html");
+    const frame = check === "iframe" ? page.frames().find(framed) || await page.waitForFrame(framed) : page.mainFrame();
+    const cells_now = () => frame.evaluate(read_cells, PALETTE, FONT);
     const wait_for = async (predicate, ms, what) => {
       const until = Date.now() + ms;
       while (Date.now() < until) {
-        const cells = await page.evaluate(read_cells);
+        const cells = await cells_now();
         if (predicate(cells)) return cells;
-        await new Promise(r => setTimeout(r, 20));
+        await sleep(20);
       }
       fail("timed out waiting for " + what);
       return null;
     };
-    const title = await wait_for(c => row_text(c, 22) === title_row, 5000, "the title");
-    if (!title) return;
-    const load_to_title = Date.now() - loaded_at;
+    const ended = () => frame.evaluate(() => TWAD.ended);
+    const wait_end = async ms => {
+      const until = Date.now() + ms;
+      while (!(await ended()) && Date.now() < until) await sleep(50);
+      return ended();
+    };
+    const title_row = row_text(expected_title, 22);
+    const shows_title = c => row_text(c, 22) === title_row;
+    // Each read of the canvas takes a while on a loaded machine, so a frame
+    // may pass unseen: the waits ask how far the message is in.
+    const marquee_in = c => entered(row_string(c, 21)) > 0;
 
-    if (check === "title") {
-      compare(title, expected_title, [...Array(25).keys()].map(r => r + 1).filter(r => r !== 21), "the title");
-      console.log(`load to title: ${load_to_title} ms, page ${fs.statSync(page_path).size} bytes`);
-      // The largest whole scale that fits, centred; a resize rescales.
-      for (const [width, height, scale] of [[1280, 800, 2], [1000, 700, 1], [2000, 1300, 3]]) {
-        await page.setViewport({ width, height });
-        await page.waitForFunction(w => innerWidth === w, {}, width);
-        await new Promise(r => setTimeout(r, 50));  // the resize event's turn
-        const box = await page.evaluate(() => {
-          const style = document.getElementById("screen").style;
-          return { width: style.width, height: style.height, left: style.left, top: style.top };
-        });
-        const want = { width: 640 * scale + "px", height: 400 * scale + "px",
-                       left: (width - 640 * scale) / 2 + "px", top: (height - 400 * scale) / 2 + "px" };
-        if (JSON.stringify(box) !== JSON.stringify(want))
-          fail(`a ${width} x ${height} window: ${JSON.stringify(box)}, wanted ${JSON.stringify(want)}`);
-      }
-    }
-
-    if (check === "marquee" || check === "closing" || check === "realtime") {
-      // The message enters at the right edge and moves one column a frame,
-      // on row 21 only; other keys change nothing.
-      const entered = await wait_for(c => c[20 * 80 + 79].glyph === "T".charCodeAt(0), 3000, "the marquee");
-      if (!entered) return;
-      for (const key of ["ArrowUp", "F1", "a", "Enter", "Space"]) await page.keyboard.press(key);
-      await page.keyboard.down("Control");
-      await page.keyboard.press("c");
-      await page.keyboard.up("Control");
-      const later = await wait_for(c => c[20 * 80 + 76].glyph === "T".charCodeAt(0), 3000, "three more frames");
-      if (!later) return;
-      compare(later, expected_title, [...Array(25).keys()].map(r => r + 1).filter(r => r !== 21), "the marquee");
-      const frame = row_text(later, 21).split(",").map(Number);
-      const text = String.fromCharCode(...frame);
-      if (!text.endsWith("This")) fail("row 21 shows " + JSON.stringify(text));
-      if (await page.evaluate(() => TWAD.ended)) fail("other keys ended it");
-      if (screenshots && check === "realtime")
-        await page.screenshot({ path: path.join(screenshots, "twad-title.png") });
-    }
-
-    if (check === "closing" || check === "realtime") {
+    if (check === "iframe") {
+      // A 400 x 250 frame: the picture shrunk into it, whole and centred;
+      // keys reach it only once it has the focus, from a click.
+      await frame.waitForFunction(() => typeof TWAD === "object");
+      await sleep(300);
+      check_fit(await frame.evaluate(geometry), "a 400 x 250 frame");
       await page.keyboard.press("Escape");
-      const name = "The Thistlewickharbor BBS";
-      const steps = [];
-      const until = Date.now() + 15000;
-      while (!(await page.evaluate(() => TWAD.ended)) && Date.now() < until) {
-        const cells = await page.evaluate(read_cells);
-        const row = String.fromCharCode(...row_text(cells, 21).split(",").map(Number)).trim();
-        const colour = cells.slice(20 * 80, 21 * 80).find(c => c.glyph !== 32);
-        const step = row + "/" + (colour ? colour.foreground : "-");
-        if (steps[steps.length - 1] !== step) steps.push(step);
-        await new Promise(r => setTimeout(r, 15));
+      await sleep(400);
+      if (await ended()) fail("a key reached the frame without a click");
+      await (await frame.$("#screen")).click();
+      await page.keyboard.press("Escape");
+      if (!(await wait_end(15000))) fail("Escape after a click in the frame did not lead to the end");
+    } else {
+      const title = await wait_for(shows_title, 5000, "the title");
+      if (!title) return;
+      const load_to_title = Date.now() - loaded_at;
+
+      if (check === "title") {
+        compare(title, expected_title, ALL_BUT_21, "the title");
+        const size = fs.statSync(page_path).size;
+        console.log(`${browser_name}: load to title ${load_to_title} ms, page ${size} bytes`);
+        if (size > 64 * 1024) fail(`the page is ${size} bytes, over 64 KiB`);
       }
-      if (!(await page.evaluate(() => TWAD.ended))) fail("the closing did not end");
-      const order = [name + "/8", name + "/15", "207.555.0147/15", "Call Now!/15"];
-      let at = 0;
-      for (const step of steps) if (at < order.length && step === order[at]) ++at;
-      if (at < order.length) fail("closing steps out of order or missing: " + JSON.stringify(steps));
-      const end = await page.evaluate(read_cells);
-      const line1 = String.fromCharCode(...row_text(end, 1).split(",").map(Number)).trimEnd();
-      if (!line1.startsWith("artwork & coding by")) fail("the credits: " + JSON.stringify(line1));
-      for (let i = 2 * 80; i < 2000; ++i) if (end[i].glyph !== 32) { fail("not blank below the credits"); break; }
-      if (end[0].foreground !== 15) fail("the credits not white");
-      const cursor = await page.evaluate(() => getComputedStyle(document.getElementById("cursor")).display);
-      if (cursor !== "block") fail("no cursor at the end");
-      if (screenshots && check === "realtime") await page.screenshot({ path: path.join(screenshots, "twad-end.png") });
+
+      if (check === "windows") {
+        // Windows and pixel ratios: the largest whole number of device
+        // pixels a VGA pixel, and below one, the picture shrunk to fit.
+        const cases = [[320, 240, 1], [1000, 700, 1], [1280, 800, 1], [2000, 1300, 1], [1366, 768, 1.25],
+                       [1366, 768, 1.5], [1920, 1080, 1.25], [800, 600, 2.625]];
+        for (const [width, height, deviceScaleFactor] of cases) {
+          await page.setViewport({ width, height, deviceScaleFactor });
+          await page.waitForFunction((w, r) => innerWidth === w && devicePixelRatio === r, {}, width, deviceScaleFactor);
+          await sleep(100);  // the resize event's turn
+          const what = `a ${width} x ${height} window at ${deviceScaleFactor}`;
+          const g = await page.evaluate(geometry);
+          check_fit(g, what);
+          // Every VGA pixel an even block of device pixels, each cell still
+          // the simulated machine's.
+          if (g.store[0] >= 640) compare(await cells_now(), expected_title, ALL_BUT_21, what);
+        }
+      }
+
+      if (check === "marquee" || check === "closing" || check === "realtime") {
+        // The message enters at the right edge and moves one column a
+        // frame, on row 21 only; other keys change nothing.
+        const first = await wait_for(marquee_in, 3000, "the marquee");
+        if (!first) return;
+        const first_in = entered(row_string(first, 21));
+        for (const key of ["ArrowUp", "F1", "a", "Enter", " "]) await page.keyboard.press(key);
+        await page.keyboard.down("Control");
+        await page.keyboard.press("c");
+        await page.keyboard.up("Control");
+        const later = await wait_for(c => entered(row_string(c, 21)) >= first_in + 3, 3000, "three more frames");
+        if (!later) return;
+        compare(later, expected_title, ALL_BUT_21, "the marquee");
+        if (await ended()) fail("other keys ended it");
+        if (screenshots && check === "realtime")
+          await page.screenshot({ path: path.join(screenshots, "twad-title.png") });
+      }
+
+      if (check === "closing" || check === "realtime" || check === "phone") {
+        if (check === "phone") {
+          // A phone: no layout wider than the screen, the picture inside it,
+          // and a tap for the Escape key it lacks.
+          await wait_for(marquee_in, 3000, "the marquee");
+          check_fit(await page.evaluate(geometry), "a 390 x 844 phone at 3");
+          if (firefox) {
+            // Headless Firefox's driver cannot make touches: the tap's
+            // pointer event, as a touch screen sends it, on the picture.
+            await page.evaluate(() => document.getElementById("screen").dispatchEvent(
+              new PointerEvent("pointerdown", { pointerType: "touch", bubbles: true, isPrimary: true })));
+          } else {
+            await page.touchscreen.tap(195, 422);
+          }
+        } else {
+          await page.keyboard.press("Escape");
+        }
+        const name = "The Thistlewickharbor BBS";
+        const steps = [];
+        const until = Date.now() + 15000;
+        while (!(await ended()) && Date.now() < until) {
+          const cells = await cells_now();
+          const colour = cells.slice(20 * 80, 21 * 80).find(c => c.glyph !== 32);
+          const step = row_string(cells, 21).trim() + "/" + (colour ? colour.foreground : "-");
+          if (steps[steps.length - 1] !== step) steps.push(step);
+          await sleep(15);
+        }
+        if (!(await ended())) fail("the closing did not end");
+        const order = [name + "/8", name + "/15", "207.555.0147/15", "Call Now!/15"];
+        let at = 0;
+        for (const step of steps) if (at < order.length && step === order[at]) ++at;
+        if (at < order.length) fail("closing steps out of order or missing: " + JSON.stringify(steps));
+        const end = await cells_now();
+        if (!row_string(end, 1).startsWith("artwork & coding by")) fail("the credits: " + row_string(end, 1));
+        for (let i = 2 * 80; i < 2000; ++i) if (end[i].glyph !== 32) { fail("not blank below the credits"); break; }
+        if (end[0].foreground !== 15) fail("the credits not white");
+        const cursor = await page.evaluate(() => getComputedStyle(document.getElementById("cursor")).display);
+        if (cursor !== "block") fail("no cursor at the end");
+        if (screenshots && (check === "realtime" || check === "phone"))
+          await page.screenshot({ path: path.join(screenshots, check === "phone" ? "twad-phone.png" : "twad-end.png") });
+      }
+
+      if (check === "keys") {
+        // The browser keeps its own keys: each key's defaultPrevented as the
+        // page left it, kept where a reload does not lose it.
+        await wait_for(marquee_in, 3000, "the marquee");
+        await page.evaluate(() => addEventListener("keydown", event => {
+          const seen = JSON.parse(sessionStorage.getItem("seen") || "[]");
+          seen.push([(event.ctrlKey ? "Control+" : "") + event.key, event.defaultPrevented]);
+          sessionStorage.setItem("seen", JSON.stringify(seen));
+        }));
+        for (const key of ["ArrowDown", " ", "PageDown", "Backspace", "Tab", "F5", "F11", "Control+r"]) {
+          const [modifier, name] = key.includes("+") ? key.split("+") : [null, key];
+          if (modifier) await page.keyboard.down(modifier);
+          await page.keyboard.press(name);
+          if (modifier) await page.keyboard.up(modifier);
+          await sleep(100);
+        }
+        await sleep(500);
+        // A mouse click is no Escape: the marquee goes on scrolling.
+        await page.click("#screen");
+        await sleep(500);
+        const earlier = row_string(await cells_now(), 21);
+        await sleep(350);
+        const later = row_string(await cells_now(), 21);
+        if (![1, 2, 3, 4, 5, 6].some(k => earlier.slice(k) === later.slice(0, 80 - k)))
+          fail(`after a mouse click row 21 went from ${JSON.stringify(earlier)} to ${JSON.stringify(later)}`);
+        const seen = Object.fromEntries(JSON.parse(await page.evaluate(() => sessionStorage.getItem("seen") || "[]")));
+        for (const key of ["ArrowDown", " ", "PageDown", "Backspace"])
+          if (seen[key] !== true) fail(`${JSON.stringify(key)}: the browser's action not cancelled (${seen[key]})`);
+        for (const key of ["Tab", "F5", "F11", "Control+r"])
+          if (seen[key] !== false) fail(`${key}: the browser's action cancelled or never seen (${seen[key]})`);
+      }
+
+      if (check === "text") {
+        // Assistive technology: the canvas named, the message as text once
+        // the marquee runs, the closing's lines once Escape is taken.
+        await wait_for(marquee_in, 3000, "the marquee");
+        const label = await page.evaluate(() => document.getElementById("screen").getAttribute("aria-label"));
+        if (label !== "The Thistlewickharbor BBS, 207.555.0147") fail("the canvas is named " + JSON.stringify(label));
+        let said = [];
+        await page.evaluate(() => {
+          window.said = [];
+          new MutationObserver(() => said.push(document.getElementById("spoken").textContent))
+            .observe(document.getElementById("spoken"), { childList: true, characterData: true, subtree: true });
+        });
+        if (firefox) {
+          // No accessibility tree over WebDriver BiDi: the live region's
+          // text, which that tree is made from.
+          const live = await page.evaluate(() => {
+            const element = document.getElementById("spoken");
+            return [element.getAttribute("aria-live"), element.textContent];
+          });
+          if (live[0] !== "polite" || !live[1].startsWith(MESSAGE_START)) fail("the live text: " + JSON.stringify(live));
+        } else {
+          const tree = JSON.stringify(await page.accessibility.snapshot({ interestingOnly: false }));
+          if (!tree.includes(MESSAGE_START)) fail("the message is not in the accessibility tree");
+          if (!tree.includes(label)) fail("the canvas's name is not in the accessibility tree");
+        }
+        await sleep(1000);  // frames go by: nothing more is announced
+        await page.keyboard.press("Escape");
+        await wait_end(15000);
+        said = await page.evaluate(() => window.said);
+        const wanted = ["The Thistlewickharbor BBS 207.555.0147 Call Now!",
+                        "artwork & coding by Quillrat [TideWyrm] Copyright (c) 1996 No Rights Reserved"];
+        if (JSON.stringify(said) !== JSON.stringify(wanted)) fail("announced: " + JSON.stringify(said));
+      }
+
+      if (check === "idle") {
+        // Between frames the page sleeps: the main thread's busy share over
+        // two seconds of marquee, from the browser's own task timings.
+        await wait_for(marquee_in, 3000, "the marquee");
+        const client = await page.target().createCDPSession();
+        await client.send("Performance.enable");
+        const metric = async () => {
+          const { metrics } = await client.send("Performance.getMetrics");
+          const get = name => metrics.find(m => m.name === name).value;
+          return { task: get("TaskDuration"), time: get("Timestamp") };
+        };
+        const before = await metric();
+        await sleep(2000);
+        const after = await metric();
+        const share = (after.task - before.task) / (after.time - before.time);
+        console.log(`main thread busy: ${(100 * share).toFixed(2)}% during the marquee`);
+        if (share > 0.2) fail(`the main thread is busy ${(100 * share).toFixed(1)}% of the time`);
+      }
+
+      if (check === "idle") {
+        // The frames, as the page draws them: row 21 watched from inside.
+        const changes = await page.evaluate(() => new Promise(resolve => {
+          const canvas = document.getElementById("screen");
+          const context = canvas.getContext("2d");
+          const scale = canvas.width / 640;
+          const row = () => context.getImageData(0, 320 * scale, canvas.width, 16 * scale).data.join(",");
+          const times = [];
+          let last = row();
+          const timer = setInterval(() => {
+            const now = row();
+            if (now !== last) { times.push(performance.now()); last = now; }
+            if (times.length === 21) { clearInterval(timer); resolve(times); }
+          }, 2);
+        }));
+        const intervals = changes.slice(1).map((t, i) => t - changes[i]).sort((a, b) => a - b);
+        const mean = intervals.reduce((a, b) => a + b, 0) / intervals.length;
+        console.log(`frame intervals: min ${intervals[0].toFixed(1)} median ${intervals[10].toFixed(1)} ` +
+                    `max ${intervals[19].toFixed(1)} mean ${mean.toFixed(1)} ms`);
+        if (intervals[0] < 90 || intervals[19] > 140) fail("frames not a tenth of a second apart");
+      }
     }
 
-    if (check === "idle") {
-      // Between frames the page sleeps: the main thread's busy share over
-      // two seconds of marquee, from the browser's own task timings.
-      await wait_for(c => c[20 * 80 + 79].glyph === "T".charCodeAt(0), 3000, "the marquee");
-      const client = await page.target().createCDPSession();
-      await client.send("Performance.enable");
-      const metric = async () => {
-        const { metrics } = await client.send("Performance.getMetrics");
-        const get = name => metrics.find(m => m.name === name).value;
-        return { task: get("TaskDuration"), time: get("Timestamp") };
-      };
-      const before = await metric();
-      await new Promise(r => setTimeout(r, 2000));
-      const after = await metric();
-      const share = (after.task - before.task) / (after.time - before.time);
-      console.log(`main thread busy: ${(100 * share).toFixed(2)}% during the marquee`);
-      if (share > 0.2) fail(`the main thread is busy ${(100 * share).toFixed(1)}% of the time`);
-      // The frames, as the page draws them: row 21 watched from inside.
-      const changes = await page.evaluate(() => new Promise(resolve => {
-        const context = document.getElementById("screen").getContext("2d");
-        const row = () => context.getImageData(0, 320, 640, 16).data.join(",");
-        const times = [];
-        let last = row();
-        const timer = setInterval(() => {
-          const now = row();
-          if (now !== last) { times.push(performance.now()); last = now; }
-          if (times.length === 21) { clearInterval(timer); resolve(times); }
-        }, 2);
-      }));
-      const intervals = changes.slice(1).map((t, i) => t - changes[i]).sort((a, b) => a - b);
-      const mean = intervals.reduce((a, b) => a + b, 0) / intervals.length;
-      console.log(`frame intervals: min ${intervals[0].toFixed(1)} median ${intervals[10].toFixed(1)} ` +
-                  `max ${intervals[19].toFixed(1)} mean ${mean.toFixed(1)} ms`);
-      if (intervals[0] < 90 || intervals[19] > 140) fail("frames not a tenth of a second apart");
-    }
-
-    if (requests.length) fail("requests beyond the page: " + requests.join(" "));
-    if (errors.length) fail("page errors: " + errors.join("; "));
+    const own = check === "iframe" ? ["/host.html", "/twad.html"] : ["/twad.html"];
+    const others = requests.filter(url => !own.includes(url));
+    if (others.length) fail("requests beyond the page: " + others.join(" "));
+    const refused = errors.filter(error => strict && REFUSED_ICON.test(error));
+    if (strict && refused.length !== 1) fail("the icon was not refused under the strict policy");
+    const other_errors = errors.filter(error => !refused.includes(error));
+    if (other_errors.length) fail("console errors: " + other_errors.join("; "));
   } finally {
     await browser.close();
+    server.close();
   }
 }
 
-main().catch(error => { fail(String(error && error.stack || error)); });
+main().catch(error => { fail(String(error && error.message || error).split("\n")[0]); });

@@ -5,8 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . tools/packages.sh
+# The 32-bit twad.exe runs under Debian's wine32, an i386 package.
+if [ "$(id -u)" -eq 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+  apt-get update
+fi
 need_packages cmake g++ make libncurses-dev libgtest-dev libvterm-dev binutils dosbox python3 clang \
-  nodejs screen man-db dpkg-dev file emscripten node-acorn chromium firefox-esr console-data mingw-w64 wine wine64
+  nodejs screen man-db dpkg-dev file emscripten node-acorn chromium firefox-esr console-data mingw-w64 wine wine64 wine32:i386
 # The sanitizer and fuzzer runtimes of the clang that is installed.
 need_packages "libclang-rt-$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)-dev"
 # Some Node.js builds bring npm with them, and Debian's npm would conflict.
@@ -21,9 +26,9 @@ npm install --no-audit --no-fund --prefix tests/web > /dev/null
 # default: the terminal program and its tests; asan: every test again under
 # AddressSanitizer and UndefinedBehaviorSanitizer; fuzz: the fuzz targets,
 # each for a fixed number of inputs; dos: TWAD.COM and its DOSBox tests;
-# web: twad.html and its tests in chromium; windows: twad.exe and its tests
-# under wine.
-for preset in default asan fuzz dos web windows; do
+# web: twad.html and its tests in chromium and firefox-esr; windows and
+# windows-32: twad.exe, 64- and 32-bit, and its tests under wine.
+for preset in default asan fuzz dos web windows windows-32; do
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$(nproc)"
   ctest --preset "$preset" -j "$(nproc)"

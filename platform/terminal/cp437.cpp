@@ -45,24 +45,6 @@ const char CP437_TO_ASCII[257] =
     "++++-+||+++++=+----++++--++#####"
     "aBGpSsutFOOd8fen=+><()/~o..vn2# ";
 
-void append_utf8(std::string& out, uint32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | code_point >> 6);
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | code_point >> 12);
-        out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code_point >> 18);
-        out += static_cast<char>(0x80 | (code_point >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
-
 int cp437_from_unicode(uint32_t code_point) {
     for (int byte = 0x80; byte <= 0xFF; ++byte)
         if (CP437_TO_UNICODE[byte] == code_point) return byte;

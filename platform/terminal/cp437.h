@@ -11,7 +11,26 @@ extern const uint16_t CP437_TO_UNICODE[256];
 // character set: a horizontal line as '-', a superscript two as '2'.
 extern const char CP437_TO_ASCII[257];
 
-void append_utf8(std::string& out, uint32_t code_point);
+// Inline, so that a program that never encodes UTF-8 (twad.exe) links
+// nothing of std::string.
+inline void append_utf8(std::string& out, uint32_t code_point) {
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | code_point >> 6);
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += static_cast<char>(0xE0 | code_point >> 12);
+        out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | code_point >> 18);
+        out += static_cast<char>(0x80 | (code_point >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
 // The code page 437 byte (0x80-0xFF) that shows code_point; -1 when none.
 int cp437_from_unicode(uint32_t code_point);
 

@@ -1,9 +1,12 @@
 // The Windows console backend: the screen written as cells at the top left
 // of the console window (WriteConsoleOutputW, the DOS attribute as the
-// console attribute, glyphs through code page 437), keys read as console
-// input events into a 15-entry buffer as the PC keeps, Ctrl-C and
-// Ctrl-Break claimed, the local time advanced by the performance counter.
-// The console's modes, cursor and colours are put back at the end.
+// console attribute, glyphs through code page 437), the rest of the window
+// black while it runs; keys read as console input events into a 15-entry
+// buffer as the PC keeps, Ctrl-C and Ctrl-Break claimed, the local time
+// advanced by the performance counter. With output redirected the picture
+// goes to the console itself (CONOUT$). The console's modes, cursor and
+// colours are put back at the end; in a console of its own the credits
+// stay until a key is pressed.
 #include <windows.h>
 
 #include "../../advert/advert.h"
@@ -12,14 +15,23 @@
 #include "../terminal/cp437.h"
 #include "../terminal/key_buffer.h"
 #include "../terminal/terminal_clock.h"
+#include "own_console.h"
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_INPUT
+#define ENABLE_VIRTUAL_TERMINAL_INPUT 0x0200
+#endif
 
 namespace {
 
 constexpr DWORD REPORT_PAUSE_MS = 250;
 
 struct WindowsState {
-    HANDLE input, output;
-    bool input_is_console, output_is_console;
+    HANDLE input, output;  // the standard handles
+    HANDLE screen;         // the console the picture goes to
+    bool input_is_console, output_is_console;  // output_is_console: a screen to draw on
+    bool screen_opened;    // CONOUT$, opened for redirected output
+    bool own_console;      // the console was made for this program alone
+    bool key_waited;       // a report already waited for a key
     DWORD input_mode, output_mode;  // as found
     CONSOLE_CURSOR_INFO cursor;     // as found
     WORD attributes;                // the console's own colours
@@ -41,8 +53,11 @@ int64_t elapsed_ns() {
     return ticks / frequency * 1000000000 + ticks % frequency * 1000000000 / frequency;
 }
 
-void put_key(KeyEntry entry) {
-    if (!windows.keys.holds_escape) put_entry(windows.keys, entry);  // what follows an Escape stays unread
+// True if the key went into the buffer.
+bool put_key(KeyEntry entry) {
+    if (windows.keys.holds_escape) return false;  // what follows an Escape stays unread
+    put_entry(windows.keys, entry);
+    return true;
 }
 
 bool is_modifier(WORD key) {
@@ -51,9 +66,9 @@ bool is_modifier(WORD key) {
 }
 
 // A key event as the PC's BIOS would buffer it: its character in code page
-// 437 (0 for none) and the keyboard's own scan code.
-void buffer_event(const KEY_EVENT_RECORD& key) {
-    if (!key.bKeyDown || is_modifier(key.wVirtualKeyCode)) return;
+// 437 (0 for none) and the keyboard's own scan code. True if a key came.
+bool buffer_event(const KEY_EVENT_RECORD& key) {
+    if (!key.bKeyDown || is_modifier(key.wVirtualKeyCode)) return false;
     uint8_t scan = uint8_t(key.wVirtualScanCode);
     wchar_t unicode = key.uChar.UnicodeChar;
     uint8_t character = 0;
@@ -67,30 +82,34 @@ void buffer_event(const KEY_EVENT_RECORD& key) {
         int byte = cp437_from_unicode(uint32_t(unicode));
         character = byte > 0 ? uint8_t(byte) : 0;
     }
-    if (character == 0 && scan == 0) return;
+    if (character == 0 && scan == 0) return false;
+    bool put = false;
     for (WORD repeat = 0; repeat < (key.wRepeatCount ? key.wRepeatCount : 1); ++repeat)
-        put_key(KeyEntry{character, scan});
+        put = put_key(KeyEntry{character, scan}) || put;
+    return put;
 }
 
-// Reads every console event that is waiting, without waiting.
-void read_events() {
-    if (!windows.input_is_console) return;
+// Reads every console event that is waiting, without waiting: keys into
+// the buffer, the rest (focus, mouse, size) dropped. True if a key came.
+bool read_events() {
+    if (!windows.input_is_console) return false;
+    bool keys = false;
     for (;;) {
         DWORD waiting = 0;
-        if (!GetNumberOfConsoleInputEvents(windows.input, &waiting) || waiting == 0) return;
+        if (!GetNumberOfConsoleInputEvents(windows.input, &waiting) || waiting == 0) return keys;
         INPUT_RECORD records[32];
         DWORD read = 0;
-        if (!ReadConsoleInputW(windows.input, records, 32, &read) || read == 0) return;
+        if (!ReadConsoleInputW(windows.input, records, 32, &read) || read == 0) return keys;
         for (DWORD i = 0; i < read; ++i)
-            if (records[i].EventType == KEY_EVENT) buffer_event(records[i].Event.KeyEvent);
+            if (records[i].EventType == KEY_EVENT) keys = buffer_event(records[i].Event.KeyEvent) || keys;
     }
 }
 
 void restore_console() {
-    if (windows.output_is_console) SetConsoleCursorInfo(windows.output, &windows.cursor);
+    if (windows.output_is_console) SetConsoleCursorInfo(windows.screen, &windows.cursor);
     if (windows.modes_changed) {
         SetConsoleMode(windows.input, windows.input_mode);
-        if (windows.output_is_console) SetConsoleMode(windows.output, windows.output_mode);
+        if (windows.output_is_console) SetConsoleMode(windows.screen, windows.output_mode);
     }
 }
 
@@ -102,11 +121,35 @@ BOOL WINAPI on_control(DWORD event) {
     return FALSE;
 }
 
-void fill_with_own_colours(SHORT row, SHORT column, DWORD cells) {
+void fill_window(SHORT row, SHORT column, DWORD cells, WORD attribute) {
     COORD at{SHORT(windows.origin.X + column), SHORT(windows.origin.Y + row)};
     DWORD written;
-    FillConsoleOutputCharacterW(windows.output, L' ', cells, at, &written);
-    FillConsoleOutputAttribute(windows.output, windows.attributes, cells, at, &written);
+    FillConsoleOutputCharacterW(windows.screen, L' ', cells, at, &written);
+    FillConsoleOutputAttribute(windows.screen, attribute, cells, at, &written);
+}
+
+// The console the picture goes to: standard output when it is one, or
+// else the console itself, as a terminal program opens /dev/tty.
+void open_screen() {
+    DWORD mode;
+    if (windows.output_is_console) {
+        windows.screen = windows.output;
+        return;
+    }
+    windows.screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    windows.screen_opened = windows.screen != INVALID_HANDLE_VALUE;
+    windows.output_is_console = windows.screen_opened && GetConsoleMode(windows.screen, &mode);
+}
+
+// Made for this program alone: no other process shares the console (a
+// double-click in Explorer, a shortcut, `start twad`), and its window is
+// on the screen to show the credits in.
+bool in_console_of_its_own() {
+    DWORD processes[2];
+    DWORD attached = GetConsoleProcessList(processes, 2);
+    HWND window = GetConsoleWindow();
+    return holds_the_end(attached, window != nullptr && IsWindowVisible(window));
 }
 
 uint16_t device_info_of(HANDLE handle, bool* is_console, uint16_t console_bit) {
@@ -123,12 +166,14 @@ uint16_t platform_start() {
     windows.output = GetStdHandle(STD_OUTPUT_HANDLE);
     device_info_of(windows.input, &windows.input_is_console, 1);
     device_info_of(windows.output, &windows.output_is_console, 2);
+    open_screen();
+    windows.own_console = windows.input_is_console && windows.output_is_console && in_console_of_its_own();
     GetConsoleMode(windows.input, &windows.input_mode);
-    GetConsoleMode(windows.output, &windows.output_mode);
+    GetConsoleMode(windows.screen, &windows.output_mode);
     if (windows.output_is_console) {
         CONSOLE_SCREEN_BUFFER_INFO info;
-        GetConsoleScreenBufferInfo(windows.output, &info);
-        GetConsoleCursorInfo(windows.output, &windows.cursor);
+        GetConsoleScreenBufferInfo(windows.screen, &info);
+        GetConsoleCursorInfo(windows.screen, &windows.cursor);
         windows.attributes = info.wAttributes;
         windows.origin = COORD{info.srWindow.Left, info.srWindow.Top};
         windows.rows = SHORT(info.srWindow.Bottom - info.srWindow.Top + 1);
@@ -150,7 +195,9 @@ void platform_take_screen() {
     if (!windows.output_is_console) return;
     CONSOLE_CURSOR_INFO hidden = windows.cursor;
     hidden.bVisible = FALSE;
-    SetConsoleCursorInfo(windows.output, &hidden);
+    SetConsoleCursorInfo(windows.screen, &hidden);
+    // The whole window black, as a PC's screen is around the picture.
+    fill_window(0, 0, DWORD(windows.rows) * DWORD(windows.columns), 0);
 }
 
 void platform_show(const TextScreen& screen, uint32_t changed_rows) {
@@ -167,7 +214,7 @@ void platform_show(const TextScreen& screen, uint32_t changed_rows) {
         }
         SMALL_RECT area{windows.origin.X, SHORT(windows.origin.Y + row), SHORT(windows.origin.X + columns - 1),
                         SHORT(windows.origin.Y + row)};
-        WriteConsoleOutputW(windows.output, cells, COORD{SCREEN_COLUMNS, 1}, COORD{0, 0}, &area);
+        WriteConsoleOutputW(windows.screen, cells, COORD{SCREEN_COLUMNS, 1}, COORD{0, 0}, &area);
     }
 }
 
@@ -178,13 +225,14 @@ void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor
         // Below the picture and right of it, the console's own colours.
         SHORT last = SHORT(last_drawn_row(screen));
         for (SHORT row = 0; row < last && windows.columns > SCREEN_COLUMNS; ++row)
-            fill_with_own_colours(row, SCREEN_COLUMNS, DWORD(windows.columns - SCREEN_COLUMNS));
-        if (last < windows.rows) fill_with_own_colours(last, 0, DWORD(windows.rows - last) * DWORD(windows.columns));
-        SetConsoleCursorPosition(windows.output, COORD{SHORT(windows.origin.X + cursor->column - 1),
+            fill_window(row, SCREEN_COLUMNS, DWORD(windows.columns - SCREEN_COLUMNS), windows.attributes);
+        if (last < windows.rows)
+            fill_window(last, 0, DWORD(windows.rows - last) * DWORD(windows.columns), windows.attributes);
+        SetConsoleCursorPosition(windows.screen, COORD{SHORT(windows.origin.X + cursor->column - 1),
                                                        SHORT(windows.origin.Y + cursor->row - 1)});
     }
-    SetConsoleTextAttribute(windows.output, windows.attributes);
-    SetConsoleCursorInfo(windows.output, &windows.cursor);
+    SetConsoleTextAttribute(windows.screen, windows.attributes);
+    SetConsoleCursorInfo(windows.screen, &windows.cursor);
 }
 
 bool platform_enhanced_keyboard() { return false; }
@@ -203,15 +251,21 @@ int platform_read_input_byte() {
 
 DosTime platform_time_of_day() { return time_at(windows.start_of_day_ns, elapsed_ns()); }
 
-// Sleeps until the clock reads `until`, waking early when input comes.
+// Sleeps until the clock reads `until`, waking early when a key comes.
+// The input handle stays signalled while any event is unread, so each
+// wake reads what is waiting; events that are not keys are dropped and the
+// wait goes on.
 void platform_idle(int32_t until) {
-    int64_t wait = nanoseconds_until(windows.start_of_day_ns, elapsed_ns(), until);
-    if (wait <= 0) return;
-    DWORD milliseconds = DWORD((wait + 999999) / 1000000);
-    if (windows.input_is_console && !windows.keys.holds_escape) {
-        WaitForSingleObject(windows.input, milliseconds);
-    } else {
-        Sleep(milliseconds);
+    for (;;) {
+        int64_t wait = nanoseconds_until(windows.start_of_day_ns, elapsed_ns(), until);
+        if (wait <= 0) return;
+        DWORD milliseconds = DWORD((wait + 999999) / 1000000);
+        if (!windows.input_is_console || windows.keys.holds_escape) {
+            Sleep(milliseconds);
+            return;
+        }
+        if (WaitForSingleObject(windows.input, milliseconds) != WAIT_OBJECT_0) return;
+        if (read_events()) return;
     }
 }
 
@@ -227,7 +281,10 @@ void platform_set_break_check(bool on) {
         return;
     }
     windows.modes_changed = true;
-    DWORD off = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_QUICK_EDIT_MODE;
+    // Virtual-terminal input off too: with it, arrows and function keys
+    // would come as escape sequences, their ESC an Escape.
+    DWORD off = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_QUICK_EDIT_MODE |
+                ENABLE_VIRTUAL_TERMINAL_INPUT;
     SetConsoleMode(windows.input, (windows.input_mode & ~off) | ENABLE_EXTENDED_FLAGS);
 }
 
@@ -238,9 +295,9 @@ uint16_t platform_device_info(int handle) {
 
 void platform_place_report(const TextScreen& screen, CursorPlace place) {
     if (!windows.output_is_console) return;
-    SetConsoleCursorPosition(windows.output,
+    SetConsoleCursorPosition(windows.screen,
                              COORD{SHORT(windows.origin.X + place.column - 1), SHORT(windows.origin.Y + place.row - 1)});
-    SetConsoleTextAttribute(windows.output, screen.current_attribute & 0x7F);
+    SetConsoleTextAttribute(windows.screen, screen.current_attribute & 0x7F);
 }
 
 void platform_put_char(uint8_t character) {
@@ -248,8 +305,8 @@ void platform_put_char(uint8_t character) {
     WriteFile(windows.output, &character, 1, &written, nullptr);
 }
 
-void platform_key_wait() {
-    Sleep(REPORT_PAUSE_MS);
+// Waits for a fresh key press on the console.
+void wait_for_key() {
     FlushConsoleInputBuffer(windows.input);
     for (;;) {
         INPUT_RECORD record;
@@ -261,14 +318,24 @@ void platform_key_wait() {
     }
 }
 
+void platform_key_wait() {
+    Sleep(REPORT_PAUSE_MS);
+    windows.key_waited = true;
+    wait_for_key();
+}
+
 uint32_t platform_code_location(const void* resume_address) {
     if (resume_address == nullptr) return 0;
     uintptr_t base = reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr));
     return uint32_t(reinterpret_cast<uintptr_t>(resume_address) - base);
 }
 
+// In a console of its own the window would close with the program: what
+// it left there stays until a key is pressed or the window is closed.
 void platform_exit(uint8_t status) {
     restore_console();
+    if (windows.own_console && !windows.key_waited) wait_for_key();
+    if (windows.screen_opened) CloseHandle(windows.screen);
     ExitProcess(status);
 }
 

@@ -2,11 +2,15 @@
 """twad.exe under wine, on an 80 x 25 pseudo-terminal where wine draws its
 console as cells; what it shows is read back through xterm.js.
 
-usage: wine_test.py CHECK WINE TWAD_EXE TITLE_DUMP_EXE NODE REPLAY_JS
-CHECK: title_and_marquee, keys_and_closing or redirected_input."""
+usage: wine_test.py CHECK WINE TWAD_EXE TITLE_DUMP_EXE NODE REPLAY_JS [CONSOLE_PROBE_EXE]
+CHECK: title_and_marquee, keys_and_closing, redirected_input, big_console or
+redirected_output (the last two run the console probe, on a 120 x 30
+terminal)."""
 import fcntl
 import os
 import pty
+import re
+import shutil
 import select
 import struct
 import subprocess
@@ -16,6 +20,7 @@ import termios
 import time
 
 check, wine, twad, title_dump, node, replay = sys.argv[1:7]
+probe = sys.argv[7] if len(sys.argv) > 7 else None
 failures = []
 DARK_GREY, LIGHT_BLUE, WHITE = 8, 12, 15  # as xterm.js numbers the 16 colours
 
@@ -28,10 +33,10 @@ def fail(message):
 class Session:
     """A program on a pseudo-terminal of its own; its output kept."""
 
-    def __init__(self, argv, stdin_path=None):
+    def __init__(self, argv, stdin_path=None, rows=25, columns=80):
         self.pid, self.master = pty.fork()
         if self.pid == 0:
-            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
             if stdin_path is not None:
                 fd = os.open(stdin_path, os.O_RDONLY)
                 os.dup2(fd, 0)
@@ -214,6 +219,27 @@ elif check == "redirected_input":
             elif text_of(rows[21]) != CP437_RULE:
                 fail(f"{what}: the title is not left on the screen")
         s.end()
+
+elif check in ("big_console", "redirected_output"):
+    # The probe sets a 120 x 300 buffer with a 120 x 30 window scrolled to
+    # its end, full of earlier output, virtual-terminal input on; runs
+    # twad.exe in that console and reads it back, while it runs and after
+    # Escape. Its exit status is the number of faults it found.
+    folder = tempfile.mkdtemp(prefix="twad-wine-")
+    output = os.path.join(folder, "out.txt")
+    argv = [wine, probe, twad] + ([output] if check == "redirected_output" else [])
+    s = Session(argv, rows=30, columns=120)
+    status = s.wait_exit(90)
+    said = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b" ", s.output).decode("utf-8", "replace")
+    if status != 0:
+        fail(f"the console probe found {status} faults: " + " ".join(said.split())[-600:])
+    if check == "redirected_output":
+        if not os.path.exists(output):
+            fail("no output file")
+        elif os.path.getsize(output) != 0:
+            fail(f"twad.exe wrote {os.path.getsize(output)} bytes to its redirected output")
+    s.end()
+    shutil.rmtree(folder, ignore_errors=True)
 
 else:
     fail("no such check: " + check)

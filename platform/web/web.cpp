@@ -78,10 +78,13 @@ int platform_read_input_byte() { return -1; }
 
 DosTime platform_time_of_day() { return time_at(start_of_day_ns, elapsed_ns()); }
 
-// Sleeps until the clock reads `until`, or a key comes.
+// Sleeps until the clock reads `until`, or a key comes. Browsers' timers
+// can fire a fraction of a millisecond before the time asked (their clocks
+// are coarser than performance.now), which would cost a second wake-up a
+// frame for the rest: the sleep is a millisecond longer, whole.
 void platform_idle(int32_t until) {
     int64_t wait = nanoseconds_until(start_of_day_ns, elapsed_ns(), until);
-    if (wait > 0) page_sleep(double(wait) / double(NANOSECONDS_PER_MILLISECOND));
+    if (wait > 0) page_sleep(double((wait + NANOSECONDS_PER_MILLISECOND - 1) / NANOSECONDS_PER_MILLISECOND + 1));
 }
 
 bool platform_break_check() { return false; }

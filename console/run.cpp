@@ -72,10 +72,25 @@ void start_run(Sequence sequence) {
     end_run();
 }
 
+namespace {
+
+// Where the cursor waits at the end, on every platform: where the
+// sequence left it, or, when that is inside the picture (redirected input
+// that ended in the marquee), at the start of the first row below it, so
+// that the prompt never writes over the picture.
+CursorPlace end_place() {
+    CursorPlace place = cursor_place();
+    int first_blank = last_drawn_row(console.screen);  // 0-based
+    if (place.row <= first_blank && first_blank < SCREEN_ROWS) place = CursorPlace{int16_t(first_blank + 1), 1};
+    return place;
+}
+
+}  // namespace
+
 void end_run() {
     show_changes();
     if (console.screen_used) {
-        CursorPlace place = cursor_place();
+        CursorPlace place = end_place();
         platform_release_screen(console.screen, console.report_on_screen ? nullptr : &place);
     }
     if (console.break_check_changed) platform_set_break_check(console.saved_break_check);

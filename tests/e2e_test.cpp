@@ -157,8 +157,9 @@ TEST(EndToEnd, AnEscapeTypedIntoAFullKeyboardBufferEndsTheMarquee) {
     type_then_escape(s, 30);
     EXPECT_EQ(s.wait_exit(8000), 0) << "taken after at most 15 checks";
     expect_credits(s);
-    // About three keys a frame: the buffer fills and keys are dropped.
-    EXPECT_GT(bells(s), 0u) << "dropped keys ring the bell";
+    // About three keys a frame: the buffer fills and keys are dropped, and
+    // it never drains before the Escape.
+    EXPECT_EQ(bells(s), 1u) << "the bell once, when keys start being dropped";
 }
 
 TEST(EndToEnd, KeysThatFitTheBufferRingNoBell) {
@@ -272,6 +273,19 @@ TEST(EndToEnd, EmptyInputEndsAfterTheTitleScreen) {
     append_utf8(rule_glyphs, CP437_TO_UNICODE[0xC4]);
     EXPECT_GT(end, s.output().rfind(rule_glyphs)) << "the lower rule is inside it";
     expect_emulators_agree(s, "the title screen");
+}
+
+// Input that ends in the marquee: the prompt comes below the picture, not
+// on the marquee row over the lower rule.
+TEST(EndToEnd, InputEndingInTheMarqueeLeavesTheCursorBelowThePicture) {
+    TempFile input("ab");
+    PtySession s(TWAD_PATH, io(input.path()));
+    EXPECT_EQ(s.wait_exit(3000), 0);
+    expect_title_screen(s, true);
+    EXPECT_NE(s.row_text(21).find("T"), std::string::npos) << "two marquee frames: " << s.row_text(21);
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_EQ(s.cursor_row(), 23);
+    EXPECT_EQ(s.cursor_column(), 1);
 }
 
 TEST(EndToEnd, KeysTypedBeforeTheStartAreSeen) {

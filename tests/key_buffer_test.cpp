@@ -94,6 +94,35 @@ TEST(KeyBuffer, AnEscapeIntoAFullBufferIsNeverDropped) {
     }
 }
 
+// The bell is told once when keys start being dropped, and again only once
+// every key in the buffer was taken: a held key does not ring every frame.
+TEST(KeyBuffer, DropsAreToldOnceUntilTheBufferDrains) {
+    KeyBuffer buffer;
+    KeyEntry entry;
+    const uint8_t key = 'k';
+    auto type = [&](int keys) {
+        for (int i = 0; i < keys; ++i) buffer_arrival(buffer, &key, 1, true);
+    };
+    auto told = [&] {
+        bool dropped = buffer.dropped;
+        buffer.dropped = false;  // as the bell's reader clears it
+        return dropped;
+    };
+    type(20);
+    EXPECT_TRUE(told()) << "the first drops";
+    for (int frame = 0; frame < 10; ++frame) {
+        take_entry(buffer, &entry);  // a check a frame
+        type(3);                     // while the key repeats
+        EXPECT_FALSE(told()) << "frame " << frame;
+    }
+    while (take_entry(buffer, &entry)) {
+    }
+    type(15);
+    EXPECT_FALSE(told()) << "fifteen fit again";
+    type(1);
+    EXPECT_TRUE(told()) << "drops after the buffer drained are told again";
+}
+
 TEST(KeyBuffer, AFloodHoldsFifteenEntriesWhateverItsSize) {
     KeyBuffer buffer;
     std::string flood(100000, 'f');

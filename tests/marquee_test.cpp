@@ -104,6 +104,20 @@ TEST(Marquee, RedirectedInputFeedsTheChecks) {
     EXPECT_EQ(sim::machine.exit_status, 0);
 }
 
+// Input that ends in the marquee ends the run there; the cursor then waits
+// below the picture, not on the marquee row, so the prompt writes over
+// nothing.
+TEST(Marquee, RedirectedInputEndingInTheMarqueeLeavesTheCursorBelowThePicture) {
+    sim::run(run_advert, [](sim::Machine& m) {
+        m.stdin_info = 0;
+        m.input = "ab";
+    });
+    EXPECT_EQ(marquee_frames().size(), 2u);
+    EXPECT_EQ(sim::machine.exit_status, 0);
+    EXPECT_EQ(sim::machine.released_row, 23);
+    EXPECT_EQ(sim::machine.released_column, 1);
+}
+
 TEST(Marquee, StringStorageDoesNotGrowFromPassToPass) {
     std::vector<int32_t> used;
     run_with_escape_behind(1000, [&](sim::Machine& m) {

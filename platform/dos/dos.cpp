@@ -93,12 +93,7 @@ void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor
     int first_blank = last_drawn_row(screen);  // 0-based
     if (first_blank < SCREEN_ROWS)
         video_call(0x0600, 0x0700, uint16_t(first_blank << 8), uint16_t((SCREEN_ROWS - 1) << 8 | (SCREEN_COLUMNS - 1)));
-    // A run that ended inside the picture (the end of redirected input in
-    // the marquee) leaves the cursor below it, where the prompt then comes
-    // in light grey; the picture stays as drawn.
-    CursorPlace place = *cursor;
-    if (place.row <= first_blank && first_blank < SCREEN_ROWS) place = CursorPlace{int16_t(first_blank + 1), 1};
-    set_cursor(place);
+    set_cursor(*cursor);
 }
 
 bool platform_enhanced_keyboard() { return (peek_byte(BIOS_DATA, 0x96) & 0x10) != 0; }

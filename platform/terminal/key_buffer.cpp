@@ -5,7 +5,7 @@
 void put_entry(KeyBuffer& buffer, KeyEntry entry) {
     bool escape = entry.character == KEY_ESCAPE;
     if (buffer.count == KEY_BUFFER_ENTRIES) {
-        buffer.dropped = true;
+        if (!buffer.drops_told) buffer.dropped = buffer.drops_told = true;
         if (!escape) return;
         --buffer.count;  // the newest entry makes way
     }
@@ -30,6 +30,7 @@ bool take_entry(KeyBuffer& buffer, KeyEntry* entry) {
     *entry = buffer.entries[buffer.first];
     buffer.first = (buffer.first + 1) % KEY_BUFFER_ENTRIES;
     --buffer.count;
+    if (buffer.count == 0) buffer.drops_told = false;  // drained: a new run of drops is told again
     if (entry->character == KEY_ESCAPE) buffer.holds_escape = false;
     return true;
 }

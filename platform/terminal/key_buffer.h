@@ -15,7 +15,11 @@ struct KeyBuffer {
     int first = 0, count = 0;
     // An Escape entry is in the buffer: what comes after it is left unread.
     bool holds_escape = false;
-    bool dropped = false;  // a key was dropped since the flag was last cleared
+    // A key was dropped since the flag was last cleared, the first of a
+    // run of drops: the bell rings once when keys start being dropped, and
+    // again only after every key in the buffer was taken.
+    bool dropped = false;
+    bool drops_told = false;  // this run of drops has set `dropped`
 };
 
 // Decodes the bytes of one arrival into the buffer and returns how many it
@@ -24,8 +28,9 @@ struct KeyBuffer {
 // stops after an Escape entry, which only a lone Escape byte gives.
 int buffer_arrival(KeyBuffer& buffer, const uint8_t* bytes, int length, bool complete);
 
-// One entry in, as a key arrives: dropped (and noted) when the buffer is
-// full, unless it is an Escape, which takes the newest entry's place.
+// One entry in, as a key arrives: dropped when the buffer is full (noted
+// when it starts a run of drops), unless it is an Escape, which takes the
+// newest entry's place.
 void put_entry(KeyBuffer& buffer, KeyEntry entry);
 
 // The oldest entry, taken out; false when the buffer is empty.

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Runs TWAD.COM in DOSBox at cycles=max and prints the host processor share
-DOSBox takes during the marquee.
+"""Runs TWAD.COM in DOSBox at cycles=max beside a floor, a program that only
+halts in a loop (HLT; JMP back: F4 EB FD), each in a DOSBox of its own,
+side by side over the same window, and prints the share of a host core
+each DOSBox takes during the marquee and their ratio, per round and as the
+median of the rounds.
 
-usage: dos_cpu.py [TWAD.COM] [SECONDS]
+usage: dos_cpu.py [TWAD.COM] [SECONDS] [ROUNDS]
 """
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -13,29 +17,49 @@ import time
 
 program = sys.argv[1] if len(sys.argv) > 1 else "build/dos/platform/dos/TWAD.COM"
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
-folder = tempfile.mkdtemp(prefix="twad-cpu-")
-shutil.copy(program, os.path.join(folder, "TWAD.COM"))
-with open(os.path.join(folder, "cpu.conf"), "w") as conf:
-    conf.write("[sdl]\nusescancodes=false\n[dosbox]\nmachine=svga_s3\n[cpu]\ncycles=max\n")
-    conf.write(f"[autoexec]\nmount c {folder}\nc:\nTWAD\n")
-env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-dosbox = subprocess.Popen(["dosbox", "-conf", os.path.join(folder, "cpu.conf"), "-noconsole"],
-                          env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+HALT_LOOP = bytes([0xF4, 0xEB, 0xFD])
 ticks = os.sysconf("SC_CLK_TCK")
+env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
 
 
-def processor_seconds():
-    with open(f"/proc/{dosbox.pid}/stat") as stat:
+def start(name, contents):
+    """A DOSBox running NAME.COM from a folder of its own."""
+    folder = tempfile.mkdtemp(prefix="twad-cpu-")
+    with open(os.path.join(folder, name + ".COM"), "wb") as com:
+        com.write(contents)
+    with open(os.path.join(folder, "cpu.conf"), "w") as conf:
+        conf.write("[sdl]\nusescancodes=false\n[dosbox]\nmachine=svga_s3\n[cpu]\ncycles=max\n")
+        conf.write(f"[autoexec]\nmount c {folder}\nc:\n{name}\n")
+    process = subprocess.Popen(["dosbox", "-conf", os.path.join(folder, "cpu.conf"), "-noconsole"],
+                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return process, folder
+
+
+def processor_seconds(process):
+    with open(f"/proc/{process.pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / ticks
 
 
-time.sleep(3)  # DOSBox starts, the title is drawn, the marquee runs
-start_cpu, start = processor_seconds(), time.monotonic()
-time.sleep(seconds)
-used, wall = processor_seconds() - start_cpu, time.monotonic() - start
-dosbox.kill()
-dosbox.wait()
-shutil.rmtree(folder)
-print(f"DOSBox at cycles=max during the marquee: {100 * used / wall:.1f}% of one host core "
-      f"({used:.2f} s in {wall:.1f} s)")
+twad = open(program, "rb").read()
+shares = {"TWAD": [], "HALT": []}
+for round_number in range(rounds):
+    running = {name: start(name, contents) for name, contents in (("TWAD", twad), ("HALT", HALT_LOOP))}
+    time.sleep(3)  # DOSBox starts, the title is drawn, the marquee runs
+    before = {name: processor_seconds(p) for name, (p, _) in running.items()}
+    began = time.monotonic()
+    time.sleep(seconds)
+    wall = time.monotonic() - began
+    for name, (process, folder) in running.items():
+        shares[name].append((processor_seconds(process) - before[name]) / wall)
+        process.kill()
+        process.wait()
+        shutil.rmtree(folder)
+    print(f"round {round_number + 1}: TWAD.COM {100 * shares['TWAD'][-1]:.1f}% of a host core, "
+          f"the halting loop {100 * shares['HALT'][-1]:.1f}%, ratio {shares['TWAD'][-1] / shares['HALT'][-1]:.2f}")
+ratios = [t / h for t, h in zip(shares["TWAD"], shares["HALT"])]
+print(f"DOSBox at cycles=max during the marquee, {rounds} rounds of {seconds:.0f} s side by side: "
+      f"TWAD.COM {100 * statistics.median(shares['TWAD']):.1f}% of a host core, "
+      f"the halting loop {100 * statistics.median(shares['HALT']):.1f}%; "
+      f"ratio {statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f})")

@@ -14,21 +14,26 @@ double reading_of(int32_t hundredths) {
     return day + seconds_of_hundredths(hundredths);
 }
 
+// Doubling is exact, and the DOS program's soft float adds but does not
+// multiply.
+double twice(double x) { return x + x; }
+
 }  // namespace
 
 int32_t first_hundredth_reaching(double seconds) {
-    // Readings never fall as the count grows: halve the range that holds
-    // the first count to reach `seconds` until it is one count wide. A time
-    // at or before midnight (or a NaN) gives 0, one two days ahead or more
-    // gives two days.
-    int32_t below = -1, reaching = 2 * HUNDREDTHS_PER_DAY;
-    while (reaching - below > 1) {
-        int32_t middle = below + (reaching - below) / 2;
-        if (compare_numbers(reading_of(middle), seconds) != BELOW) {
-            reaching = middle;
-        } else {
-            below = middle;
-        }
-    }
-    return reaching;
+    // A time at or before midnight (or a NaN) gives 0, one past the last
+    // reading of the second day gives two days.
+    constexpr int32_t LAST = 2 * HUNDREDTHS_PER_DAY;
+    if (compare_numbers(seconds, 0.0) != ABOVE) return 0;
+    if (compare_numbers(reading_of(LAST - 1), seconds) == BELOW) return LAST;
+    // A reading is its count over 100 as a single, within half a count of
+    // the exact quotient, so the count the time gives is the one wanted or
+    // next to it: an estimate and a step, a few operations in soft float
+    // where a search of the day would take dozens.
+    double times4 = twice(twice(seconds)), times32 = twice(twice(twice(times4)));
+    int32_t count = static_cast<int32_t>(twice(times32) + times32 + times4);  // 64 + 32 + 4 times
+    if (count >= LAST) count = LAST - 1;
+    while (count < LAST - 1 && compare_numbers(reading_of(count), seconds) == BELOW) ++count;
+    while (count > 0 && compare_numbers(reading_of(count - 1), seconds) != BELOW) --count;
+    return count;
 }

@@ -93,14 +93,16 @@ TEST(Clock, FirstHundredthReachingIsTheFirstCountWhoseReadingGetsThere) {
         {double(2.0f) + double(FRAME_PERIOD), 211},  // 2.1 as a single is below 2.0 + 0.1
         {2.1, 211},  // the single nearest 2.1 is below it
         {double(2.0999999f), 210}, {86399.99, 8639999},
-        {double(86399.95f) + double(FRAME_PERIOD), 8640006}};  // 86,399.953125 as a single
+        {double(86399.95f) + double(FRAME_PERIOD), 8640006},  // 86,399.953125 as a single
+        {__builtin_nan(""), 0}, {172799.995, 2 * HUNDREDTHS_PER_DAY}, {1e300, 2 * HUNDREDTHS_PER_DAY}};
     for (const auto& c : cases) EXPECT_EQ(first_hundredth_reaching(c.seconds), c.hundredths) << c.seconds;
 }
 
 TEST(Clock, EveryFrameEndIsReachedFirstWhereTheReadingsSay) {
-    // Frame ends from every reading of the day (every 7th, to stay quick)
-    // and the last ones before midnight.
-    for (long start = 0; start < HUNDREDTHS_PER_DAY + 20; start += start < HUNDREDTHS_PER_DAY - 40 ? 7 : 1) {
+    // Frame ends from every reading of the day (every 7th, to stay quick),
+    // the last ones before midnight, and every 97th of the next day.
+    for (long start = 0; start < 2 * HUNDREDTHS_PER_DAY - 20;
+         start += start < HUNDREDTHS_PER_DAY - 40 ? 7 : start < HUNDREDTHS_PER_DAY + 20 ? 1 : 97) {
         double end = reading_as_waited(start) + double(FRAME_PERIOD);
         long first = first_hundredth_reaching(end);
         ASSERT_GE(reading_as_waited(first), end) << start;

@@ -103,6 +103,20 @@ TEST(SoftFloat, ConversionsBetweenIntegersAndSingles) {
     EXPECT_EQ(int_of_single(bits(2147483648.0f)), std::numeric_limits<int32_t>::min()) << "out of range";
 }
 
+TEST(SoftFloat, DoublesToIntegersTowardZero) {
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 1000000; ++i) {
+        // Patterns of every size, and values near the integers the clock uses.
+        double x = i % 2 ? double_of(random()) : double(int32_t(random()) >> (random() % 32)) / 100.0;
+        if (std::isnan(x) || std::fabs(x) >= 2147483648.0) continue;
+        ASSERT_EQ(int_of_double(bits(x)), int32_t(x)) << x;
+    }
+    for (double x : {2147483648.0, -2147483649.0, HUGE_VAL, -HUGE_VAL, std::nan("")})
+        EXPECT_EQ(int_of_double(bits(x)), std::numeric_limits<int32_t>::min()) << x;
+    EXPECT_EQ(int_of_double(bits(-2147483648.0)), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(int_of_double(bits(-0.5)), 0);
+}
+
 // The sums and comparisons the pacing makes, at the edges of the day.
 TEST(SoftFloat, FrameEndsAndTheirComparisons) {
     const uint64_t period = double_of_single(bits(0.1f));

@@ -28,6 +28,7 @@ extern "C" {
 
 float __floatsisf(int32_t value) { return single(single_of_int(value)); }
 int32_t __fixsfsi(float x) { return int_of_single(bits(x)); }
+int32_t __fixdfsi(double x) { return int_of_double(bits(x)); }
 float __addsf3(float a, float b) { return single(single_add(bits(a), bits(b))); }
 float __subsf3(float a, float b) { return single(single_add(bits(a), bits(b) ^ 0x80000000u)); }
 float __divsf3(float a, float b) { return single(single_divide(bits(a), bits(b))); }

@@ -16,6 +16,17 @@ struct Format {
     static int exponent(Bits x) { return int((x >> FRACTION_BITS) & Bits(MAX_EXPONENT)); }
     static bool is_nan(Bits x) { return exponent(x) == MAX_EXPONENT && (x & FRACTION) != 0; }
 
+    // Toward zero; out of range (a NaN and the infinities included) gives
+    // INT32_MIN, as the x87's conversion does.
+    static int32_t to_int(Bits x) {
+        int e = exponent(x) - (MAX_EXPONENT >> 1);
+        if (e < 0) return 0;
+        if (e >= 31) return INT32_MIN;
+        Bits m = (x & FRACTION) | HIDDEN;
+        uint32_t magnitude = uint32_t(e >= FRACTION_BITS ? m << (e - FRACTION_BITS) : m >> (FRACTION_BITS - e));
+        return (x & SIGN) ? int32_t(0u - magnitude) : int32_t(magnitude);
+    }
+
     // Packs a sign, an exponent (for a significand whose leading bit is
     // HIDDEN << 3) and a significand with three extra bits (guard, round,
     // sticky), rounding to nearest even. An exponent of 1 without the
@@ -131,14 +142,9 @@ uint32_t single_of_int(int32_t value) {
     return Single::pack(sign, exponent + 3, m);
 }
 
-int32_t int_of_single(uint32_t single) {
-    int e = Single::exponent(single) - 127;
-    if (e < 0) return 0;
-    if (e >= 31) return INT32_MIN;
-    uint32_t m = (single & Single::FRACTION) | Single::HIDDEN;
-    uint32_t magnitude = e >= 23 ? m << (e - 23) : m >> (23 - e);
-    return (single & Single::SIGN) ? -int32_t(magnitude) : int32_t(magnitude);
-}
+int32_t int_of_single(uint32_t single) { return Single::to_int(single); }
+
+int32_t int_of_double(uint64_t x) { return Double::to_int(x); }
 
 uint32_t single_add(uint32_t a, uint32_t b) { return Single::add(a, b); }
 

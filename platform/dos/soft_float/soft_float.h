@@ -7,6 +7,7 @@
 
 uint32_t single_of_int(int32_t value);
 int32_t int_of_single(uint32_t single);  // toward zero; out of range gives INT32_MIN
+int32_t int_of_double(uint64_t x);       // toward zero; out of range gives INT32_MIN
 uint32_t single_add(uint32_t a, uint32_t b);
 uint32_t single_divide(uint32_t a, uint32_t b);
 uint64_t double_of_single(uint32_t single);

@@ -161,6 +161,28 @@ TEST(Descriptors, AStalledNonBlockingTerminalIsWaitedForWithoutSpinning) {
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
 }
 
+// A signal while the terminal takes no more: the restoring bytes wait a
+// little for room and reach it once its reader reads again, the open
+// synchronized update closed first.
+TEST(Descriptors, ASignalWhileTheTerminalIsStalledStillPutsItBack) {
+    for (bool nonblocking : {true, false}) {
+        SessionOptions options;
+        options.nonblocking_terminal = nonblocking;
+        PtySession s(TWAD_PATH, options);
+        wait_for_marquee(s);
+        // A repaint a frame for three seconds, nothing read: far more than
+        // the terminal's buffer holds.
+        for (int resize = 0; resize < 300; ++resize) s.signal_program(SIGWINCH), usleep(10000);
+        s.signal_program(SIGTERM);
+        usleep(50000);  // then the reader reads again
+        const char* what = nonblocking ? "non-blocking" : "blocking";
+        expect_ended_by(s, SIGTERM, what);
+        const std::string& output = s.output();
+        EXPECT_NE(output.rfind("\x1b[?2026h"), std::string::npos) << what << ": a repaint was cut short";
+        EXPECT_GT(output.rfind("\x1b[?2026l"), output.rfind("\x1b[?2026h")) << what << ": the update closed";
+    }
+}
+
 TEST(Descriptors, AStalledTerminalThatHangsUpEndsTheRun) {
     SessionOptions options;
     options.nonblocking_terminal = true;

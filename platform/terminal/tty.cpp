@@ -154,7 +154,9 @@ void enter_raw_mode() {
 // puts them back too.
 void leave_raw_mode() {
     if (!terminal.raw_mode) return;
-    tcsetattr(terminal.screen_fd, TCSADRAIN, &terminal.saved_settings);
+    // At once: what was written went out before, or, to a stalled terminal,
+    // will not, and waiting for it to drain would hold the program for ever.
+    tcsetattr(terminal.screen_fd, TCSANOW, &terminal.saved_settings);
     terminal.raw_mode = 0;
 }
 
@@ -167,14 +169,54 @@ void set_move_on_stop(const std::string& move) {
     terminal.move_to_stop_length = sig_atomic_t(move.size());
 }
 
+namespace {
+
+// Ends a synchronized update a frame may have left open when a signal cut
+// its write short; a terminal with none open ignores it.
+constexpr char END_UPDATE[] = "\x1b[?2026l";
+// How long the restoring bytes wait in all for a terminal without room.
+constexpr int RESTORE_WAIT_MS = 250;
+
+// Writes bytes of the restore, safe in a signal handler: a terminal that
+// takes no more (its reader stalled) is waited for, but only while the
+// budget lasts, never for ever.
+void write_briefly(const char* bytes, size_t size, int* budget_ms) {
+    size_t written = 0;
+    while (written < size) {
+        ssize_t n = write(terminal.screen_fd, bytes + written, size - written);
+        if (n > 0) {
+            written += size_t(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && *budget_ms > 0) {
+            int slice = *budget_ms < 10 ? *budget_ms : 10;
+            pollfd screen{terminal.screen_fd, POLLOUT, 0};
+            poll(&screen, 1, slice);
+            *budget_ms -= slice;
+        } else {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 // Safe in a signal handler. Each flag is cleared once its step is done, so
-// that a signal coming in between does the step again rather than not at all.
+// that a signal coming in between does the step again rather than not at
+// all. The terminal is written without blocking for the while, so that a
+// stalled one cannot hold the program, and its flags are put back after.
 void give_terminal_back() {
     if (terminal.screen_fd < 0) return;
     if (terminal.screen_taken) {
-        ssize_t ignored = write(terminal.screen_fd, terminal.move_to_stop, size_t(terminal.move_to_stop_length));
-        ignored = write(terminal.screen_fd, SHOW_TERMINAL_AGAIN, sizeof SHOW_TERMINAL_AGAIN - 1);
-        (void)ignored;
+        int saved_errno = errno;
+        int flags = fcntl(terminal.screen_fd, F_GETFL);
+        if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(terminal.screen_fd, F_SETFL, flags | O_NONBLOCK);
+        int budget_ms = RESTORE_WAIT_MS;
+        write_briefly(END_UPDATE, sizeof END_UPDATE - 1, &budget_ms);
+        write_briefly(terminal.move_to_stop, size_t(terminal.move_to_stop_length), &budget_ms);
+        write_briefly(SHOW_TERMINAL_AGAIN, sizeof SHOW_TERMINAL_AGAIN - 1, &budget_ms);
+        if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(terminal.screen_fd, F_SETFL, flags);
+        errno = saved_errno;
         terminal.screen_taken = 0;
     }
     leave_raw_mode();

@@ -198,6 +198,19 @@ TEST(EndToEnd, EscapeSentWithTheNextKeyInOneWriteEndsTheMarquee) {
     expect_credits(s);
 }
 
+// Keys sent with the Escape stay for the shell: the byte right after it is
+// read to tell it from a key's sequence (an Escape and a letter is Alt and
+// that letter, which counts as Escape), and nothing after that.
+TEST(EndToEnd, KeysSentWithTheEscapeStayForTheShell) {
+    PtySession s(TWAD_PATH);
+    ASSERT_TRUE(shows_title(s));
+    ASSERT_TRUE(s.pump_until([&] { return s.row_text(21).find("T") != std::string::npos; }, 3000));
+    s.send("\x1bxls\r");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+    expect_credits(s);
+    EXPECT_EQ(s.unread_input(), "ls\r") << "left for the shell to read";
+}
+
 // The position in the marquee text of the window row 21 shows.
 size_t marquee_position(const std::string& row) { return marquee_text().find(row); }
 

@@ -20,8 +20,9 @@ namespace {
 constexpr int ESCAPE_WAIT_MS = 25;
 
 // A lone Escape is the start of a split sequence only when a sequence's
-// second byte follows it; anything else is a key typed after the Escape.
-bool continues_a_sequence(uint8_t byte) { return byte == '[' || byte == 'O'; }
+// second byte follows it, or a second Escape (rxvt's Alt before a key's
+// sequence); anything else is a key typed after the Escape.
+bool continues_a_sequence(uint8_t byte) { return byte == '[' || byte == 'O' || byte == KEY_ESCAPE; }
 
 // Waits up to timeout_ms (-1: for ever) for the keyboard to send something.
 bool keyboard_ready(int timeout_ms) {
@@ -34,11 +35,17 @@ bool keyboard_ready(int timeout_ms) {
     return ready > 0;
 }
 
+// Up to this many bytes waiting are keys typed, and are read one at a
+// time, so that nothing is read past the Escape that ends the marquee: what
+// follows it stays in the terminal for the shell. More are a paste or a
+// flood, read in one piece, bytes after an Escape in it included.
+constexpr int TYPED_BYTES = 8;
+
 // Reads what has arrived, at most room bytes, and no more than that: bytes
 // that come after stay in the terminal. 0 when nothing was there.
 int read_arrived(uint8_t* into, int room) {
     int waiting = 0;
-    if (ioctl(KEYBOARD_FD, FIONREAD, &waiting) != 0 || waiting < 1) waiting = 1;
+    if (ioctl(KEYBOARD_FD, FIONREAD, &waiting) != 0 || waiting <= TYPED_BYTES) waiting = 1;
     ssize_t n = read(KEYBOARD_FD, into, size_t(waiting < room ? waiting : room));
     if (n < 0 && errno == EIO) terminal_lost();
     return n > 0 ? int(n) : 0;

@@ -7,7 +7,7 @@
 struct ConsoleState {
     TextScreen screen;
     bool screen_used;        // the first screen operation took the screen over
-    bool ENHANCED_KEYBOARD;  // a 101/102-key keyboard, found at start
+    bool enhanced_keyboard;  // a 101/102-key keyboard, found at start
     bool stdin_redirected;   // standard input is not the console
     bool stdout_redirected;  // standard output is not the console
     bool saved_break_check;  // the setting found at start

@@ -29,9 +29,9 @@ ByteString poll_key() {
     }
     for (;;) {
         KeyEntry entry;
-        if (!platform_take_key(&entry, console.ENHANCED_KEYBOARD)) return ByteString();
+        if (!platform_take_key(&entry, console.enhanced_keyboard)) return ByteString();
         bool extended_prefix = entry.character == 0xE0 || entry.character == 0xF0;
-        if (console.ENHANCED_KEYBOARD && extended_prefix) return key_without_character(entry.scan);
+        if (console.enhanced_keyboard && extended_prefix) return key_without_character(entry.scan);
         if (entry.character != 0) return char_string(entry.character);
         if (entry.scan != 0) return key_without_character(entry.scan);
         // Both zero: the entry Ctrl-Break leaves behind; look past it.

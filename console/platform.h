@@ -1,8 +1,15 @@
 // The platform seam: the few services the console asks of the machine.
-// Exactly one backend provides these functions in each build (the
-// terminal, DOS, or the simulated platform of the tests); it is chosen at
-// link time. A backend needs nothing but this header: the console passes
-// everything a service needs in its arguments and is never called back.
+// Exactly one backend provides these functions in each build, chosen at
+// link time:
+//   platform/terminal/  a Unix terminal (raw mode, VT output)
+//   platform/dos/       real-mode DOS, TWAD.COM (video memory, the BIOS)
+//   platform/web/       a web page (a canvas, WebAssembly)
+//   platform/windows/   the Windows console, twad.exe
+//   platform/sim/       the simulated machine of the tests
+// platform/common/ holds what the host backends share: code page 437, the
+// PC's keyboard buffer, the day clock. A backend needs nothing but this
+// header (and may use platform/common): the console passes everything a
+// service needs in its arguments and is never called back.
 #pragma once
 #include <stdint.h>
 

@@ -60,7 +60,7 @@ void start_run(Sequence sequence) {
     FailureCode failure = platform_start();
     if (failure != 0) fail_run(failure);
     __builtin_memset(&console, 0, sizeof console);
-    console.ENHANCED_KEYBOARD = platform_enhanced_keyboard();
+    console.enhanced_keyboard = platform_enhanced_keyboard();
     reset_screen(console.screen);
     console.stdin_redirected = is_redirected(platform_device_info(0));
     console.stdout_redirected = is_redirected(platform_device_info(1));

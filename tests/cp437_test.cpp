@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "../platform/terminal/cp437.h"
+#include "../platform/common/cp437.h"
 
 namespace {
 

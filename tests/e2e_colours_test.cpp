@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../advert/texts.h"
-#include "../platform/terminal/cp437.h"
+#include "../platform/common/cp437.h"
 #include "../platform/terminal/renderer.h"
 #include "../platform/terminal/terminal_kind.h"
 #include "e2e_fixture.h"

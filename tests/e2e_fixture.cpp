@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "../advert/texts.h"
-#include "../platform/terminal/cp437.h"
+#include "../platform/common/cp437.h"
 
 TempFile::TempFile(const std::string& contents) {
     char name[] = "/tmp/twad-test-XXXXXX";

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "../advert/texts.h"
-#include "../platform/terminal/cp437.h"
+#include "../platform/common/cp437.h"
 #include "../platform/terminal/terminal_kind.h"
 #include "e2e_fixture.h"
 #include "emulators.h"

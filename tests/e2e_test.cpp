@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "../advert/texts.h"
-#include "../platform/terminal/cp437.h"
+#include "../platform/common/cp437.h"
 #include "e2e_fixture.h"
 #include "emulators.h"
 #include "marquee_text.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/terminal/key_buffer.h"
+#include "../platform/terminal/key_arrival.h"
 
 namespace {
 

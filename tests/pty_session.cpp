@@ -18,7 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "../platform/terminal/cp437.h"
+#include "../platform/common/cp437.h"
 
 namespace {
 

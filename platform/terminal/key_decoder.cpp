@@ -1,6 +1,6 @@
 #include "key_decoder.h"
 
-#include "cp437.h"
+#include "../common/cp437.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // monotonic clock since.
 #include <ctime>
 
-#include "terminal_clock.h"
+#include "system_clock.h"
 #include "terminal_state.h"
 
 namespace {
@@ -10,7 +10,7 @@ namespace {
 int64_t monotonic_ns() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return int64_t(now.tv_sec) * NANOSECONDS_PER_SECOND + now.tv_nsec;
 }
 
 int64_t elapsed_ns() { return monotonic_ns() - terminal.start_monotonic_ns; }
@@ -24,8 +24,7 @@ void start_clock() {
     std::tm local{};
     time_t seconds = wall.tv_sec;
     localtime_r(&seconds, &local);
-    int64_t second_of_day = (int64_t(local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec;
-    terminal.start_of_day_ns = second_of_day * 1000000000 + wall.tv_nsec;
+    terminal.start_of_day_ns = nanoseconds_of_day(local.tm_hour, local.tm_min, local.tm_sec, wall.tv_nsec);
 }
 
 DosTime read_clock() { return time_at(terminal.start_of_day_ns, elapsed_ns()); }

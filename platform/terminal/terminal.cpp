@@ -14,7 +14,7 @@
 #include "../../console/platform.h"
 #include "keyboard_input.h"
 #include "presenter.h"
-#include "terminal_clock.h"
+#include "system_clock.h"
 #include "terminal_kind.h"
 #include "terminal_state.h"
 #include "terminfo.h"
@@ -23,7 +23,6 @@
 namespace {
 
 // Stands in for the busy loop before the key wait of a failure report.
-constexpr long REPORT_PAUSE_NS = 250000000;
 
 timespec timespec_of(int64_t nanoseconds) {
     return timespec{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
@@ -133,7 +132,7 @@ void platform_put_char(uint8_t character) {
 }
 
 void platform_key_wait() {
-    timespec pause{0, REPORT_PAUSE_NS};
+    timespec pause{0, long(REPORT_PAUSE_NS)};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
     wait_for_a_fresh_key();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../../console/platform.h"
-#include "key_buffer.h"
+#include "../common/key_buffer.h"
 #include "renderer.h"
 
 // Reading starts at the first key check and stops for good once an Escape

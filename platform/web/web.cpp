@@ -9,12 +9,15 @@
 #include "../../advert/texts.h"
 #include "../../console/platform.h"
 #include "../../console/run.h"
-#include "../terminal/terminal_clock.h"
+#include "../common/day_clock.h"
 
 // The page's services, in page.js.
 extern "C" {
 void page_show_row(int row, const Cell* cells);
 void page_cursor(int row, int column, int shown);
+// The key buffer is the page's own, not platform/common's: a key event
+// cannot call into the program while it sleeps (its stack is unwound for
+// the wait, and a call then would run on top of it).
 int page_take_key();  // scan << 8 | character, or -1
 double page_start_of_day_ms();
 double page_elapsed_ms();
@@ -40,8 +43,6 @@ EM_ASYNC_JS(void, page_wait_key, (), {
 });
 
 namespace {
-
-constexpr int64_t NANOSECONDS_PER_MILLISECOND = 1000000;
 
 int64_t start_of_day_ns;
 
@@ -101,7 +102,7 @@ void platform_place_report(const TextScreen& screen, CursorPlace place) {
 void platform_put_char(uint8_t character) { page_put_char(character); }
 
 void platform_key_wait() {
-    page_sleep(250);
+    page_sleep(double(REPORT_PAUSE_NS / NANOSECONDS_PER_MILLISECOND));
     while (page_take_key() >= 0) {
     }
     page_wait_key();

@@ -12,9 +12,9 @@
 #include "../../advert/advert.h"
 #include "../../console/platform.h"
 #include "../../console/run.h"
-#include "../terminal/cp437.h"
-#include "../terminal/key_buffer.h"
-#include "../terminal/terminal_clock.h"
+#include "../common/cp437.h"
+#include "../common/day_clock.h"
+#include "../common/key_buffer.h"
 #include "own_console.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_INPUT
@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr DWORD REPORT_PAUSE_MS = 250;
 
 struct WindowsState {
     HANDLE input, output;  // the standard handles
@@ -48,9 +47,7 @@ WindowsState windows;
 int64_t elapsed_ns() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    int64_t ticks = now.QuadPart - windows.counter_start.QuadPart;
-    int64_t frequency = windows.counter_frequency.QuadPart;
-    return ticks / frequency * 1000000000 + ticks % frequency * 1000000000 / frequency;
+    return nanoseconds_of_ticks(now.QuadPart - windows.counter_start.QuadPart, windows.counter_frequency.QuadPart);
 }
 
 // True if the key went into the buffer.
@@ -183,9 +180,8 @@ uint16_t platform_start() {
     GetLocalTime(&local);
     QueryPerformanceFrequency(&windows.counter_frequency);
     QueryPerformanceCounter(&windows.counter_start);
-    windows.start_of_day_ns =
-        ((int64_t(local.wHour) * 60 + local.wMinute) * 60 + local.wSecond) * 1000000000 +
-        int64_t(local.wMilliseconds) * 1000000;
+    windows.start_of_day_ns = nanoseconds_of_day(local.wHour, local.wMinute, local.wSecond,
+                                                 int64_t(local.wMilliseconds) * NANOSECONDS_PER_MILLISECOND);
     SetConsoleCtrlHandler(on_control, TRUE);
     return 0;
 }
@@ -319,7 +315,7 @@ void wait_for_key() {
 }
 
 void platform_key_wait() {
-    Sleep(REPORT_PAUSE_MS);
+    Sleep(DWORD(REPORT_PAUSE_NS / NANOSECONDS_PER_MILLISECOND));
     windows.key_waited = true;
     wait_for_key();
 }

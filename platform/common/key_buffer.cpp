@@ -1,7 +1,5 @@
 #include "key_buffer.h"
 
-#include "key_decoder.h"
-
 void put_entry(KeyBuffer& buffer, KeyEntry entry) {
     bool escape = entry.character == KEY_ESCAPE;
     if (buffer.count == KEY_BUFFER_ENTRIES) {
@@ -12,17 +10,6 @@ void put_entry(KeyBuffer& buffer, KeyEntry entry) {
     buffer.entries[(buffer.first + buffer.count) % KEY_BUFFER_ENTRIES] = entry;
     ++buffer.count;
     if (escape) buffer.holds_escape = true;
-}
-
-int buffer_arrival(KeyBuffer& buffer, const uint8_t* bytes, int length, bool complete) {
-    int used = 0;
-    while (used < length && !buffer.holds_escape) {
-        Decoded decoded = decode_key(bytes + used, length - used, complete);
-        if (decoded.consumed == 0) break;
-        used += decoded.consumed;
-        if (decoded.has_key) put_entry(buffer, decoded.key);
-    }
-    return used;
 }
 
 bool take_entry(KeyBuffer& buffer, KeyEntry* entry) {

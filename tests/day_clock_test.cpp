@@ -6,7 +6,7 @@
 
 #include "../advert/texts.h"
 #include "../console/clock.h"
-#include "../platform/terminal/terminal_clock.h"
+#include "../platform/common/day_clock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "terminal_clock.h"
+#include "day_clock.h"
 
 DosTime time_at(int64_t start_ns, int64_t elapsed) {
     return dos_time_of(static_cast<int32_t>((start_ns + elapsed) / NANOSECONDS_PER_HUNDREDTH % HUNDREDTHS_PER_DAY));

@@ -1,10 +1,10 @@
-// The keyboard buffer the terminal fills as keys arrive, as the PC's BIOS
-// fills its own: 15 entries, and a key that arrives while it is full is
-// dropped, as the BIOS drops it with a beep. An Escape is never dropped: it
-// takes the place of the newest entry, so that it is taken after at most
-// 15 checks. Pure: arrivals in, entries out.
+// The keyboard buffer every host backend fills as keys arrive, as the PC's
+// BIOS fills its own: 15 entries, and a key that arrives while it is full
+// is dropped, as the BIOS drops it with a beep. An Escape is never
+// dropped: it takes the place of the newest entry, so that it is taken
+// after at most 15 checks. Pure: entries in, entries out.
 #pragma once
-#include <cstdint>
+#include <stdint.h>
 
 #include "../../console/platform.h"
 
@@ -21,12 +21,6 @@ struct KeyBuffer {
     bool dropped = false;
     bool drops_told = false;  // this run of drops has set `dropped`
 };
-
-// Decodes the bytes of one arrival into the buffer and returns how many it
-// used. With complete clear the arrival may go on (a key's bytes split
-// across reads), so it stops before a sequence that is not whole yet. It
-// stops after an Escape entry, which only a lone Escape byte gives.
-int buffer_arrival(KeyBuffer& buffer, const uint8_t* bytes, int length, bool complete);
 
 // One entry in, as a key arrives: dropped when the buffer is full (noted
 // when it starts a run of drops), unless it is an Escape, which takes the

@@ -117,7 +117,7 @@ MESSAGE = "This file was downloaded from the Thistlewickharbor BBS"
 
 def expected_title():
     """The title's rows as the simulated machine draws them: (glyph, colour)."""
-    out = subprocess.run([wine, title_dump], capture_output=True, check=True).stdout.decode("ascii")
+    out = subprocess.run([wine, title_dump, "rows"], capture_output=True, check=True).stdout.decode("ascii")
     cp437 = bytes(range(256)).decode("cp437")
     rows = []
     for line in out.splitlines()[:25]:

@@ -45,13 +45,6 @@ inline bool release_time_slice() {
     return (ax & 0xFF) == 0;
 }
 
-inline uint16_t keyboard_stuff_key(uint16_t scan_and_character) {
-    uint16_t ax = 0x0500;
-    uint16_t cx = scan_and_character;
-    asm volatile("int $0x16" : "+a"(ax), "+c"(cx) : : "cc");
-    return ax & 0xFF;  // 0: stored; 1: the buffer is full
-}
-
 inline uint8_t peek_byte(uint16_t segment, uint16_t offset) {
     uint8_t value;
     asm volatile("pushw %%es\n\tmov %w1, %%es\n\tmovb %%es:(%w2), %0\n\tpopw %%es"
@@ -69,14 +62,6 @@ inline void copy_words_out(uint16_t segment, uint16_t offset, const void* from, 
     uint32_t to = offset, source = uint32_t(reinterpret_cast<uintptr_t>(from)), count = words;
     asm volatile("pushw %%es\n\tmov %w3, %%es\n\trep movsw\n\tpopw %%es"
                  : "+D"(to), "+S"(source), "+c"(count)
-                 : "r"(segment)
-                 : "memory");
-}
-
-inline void copy_words_in(void* to, uint16_t segment, uint16_t offset, uint16_t words) {
-    uint32_t target = uint32_t(reinterpret_cast<uintptr_t>(to)), source = offset, count = words;
-    asm volatile("pushw %%ds\n\tmov %w3, %%ds\n\trep movsw\n\tpopw %%ds"
-                 : "+D"(target), "+S"(source), "+c"(count)
                  : "r"(segment)
                  : "memory");
 }

@@ -1,7 +1,7 @@
 // DUMP: writes SCREEN.BIN: the 4,000 bytes of the text page on show, then
 // the BIOS cursor row and column (0-based), the cursor shape's start and
 // end lines, and the BIOS video mode, columns and last row number.
-#include "../../platform/dos/bios.h"
+#include "test_bios.h"
 
 namespace {
 

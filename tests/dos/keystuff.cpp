@@ -1,6 +1,6 @@
 // KEYSTUFF ssCC ssCC ...: puts keyboard entries (scan code, character
 // code, in hex) into the BIOS keyboard buffer, as if typed.
-#include "../../platform/dos/bios.h"
+#include "test_bios.h"
 
 namespace {
 

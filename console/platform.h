@@ -92,8 +92,9 @@ void platform_idle(int32_t until);
 bool platform_break_check();
 void platform_set_break_check(bool on);
 
-// DOS device information word of a standard handle (0 or 1).
-uint16_t platform_device_info(int handle);
+// Whether standard input (handle 0) or output (1) is redirected: anything
+// but the console's keyboard or screen (a file, a pipe, another device).
+bool platform_redirected(int handle);
 
 // Failure reports: a report written on the screen starts at place, in the
 // screen's colours, and is placed once before its first character; one

@@ -50,20 +50,14 @@ void place_report() {
 
 }  // namespace
 
-bool is_redirected(uint16_t device_info) {
-    bool character_device = (device_info & 0x80) != 0;
-    bool is_console = (device_info & 0x03) != 0;
-    return !character_device || !is_console;
-}
-
 void start_run(Sequence sequence) {
     FailureCode failure = platform_start();
     if (failure != 0) fail_run(failure);
     __builtin_memset(&console, 0, sizeof console);
     console.enhanced_keyboard = platform_enhanced_keyboard();
     reset_screen(console.screen);
-    console.stdin_redirected = is_redirected(platform_device_info(0));
-    console.stdout_redirected = is_redirected(platform_device_info(1));
+    console.stdin_redirected = platform_redirected(0);
+    console.stdout_redirected = platform_redirected(1);
     console.saved_break_check = platform_break_check();
     platform_set_break_check(false);
     console.break_check_changed = true;

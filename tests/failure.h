@@ -11,7 +11,7 @@
 // The report a body writes before the program ends (standard output
 // redirected, so there is no key wait); empty when the body returns.
 inline std::string failure_report_of(const std::function<void()>& body) {
-    sim::run(body, [](sim::Machine& m) { m.stdout_info = 0; });
+    sim::run(body, [](sim::Machine& m) { m.stdout_redirected = true; });
     return sim::machine.report;
 }
 

@@ -64,7 +64,7 @@ TEST(PollKey, RedirectedInputGivesOneByteAPollAndEndsTheRunAtItsEnd) {
     int status = sim::run([&] {
         for (;;) results.push_back(str(poll_key()));
     }, [](sim::Machine& m) {
-        m.stdin_info = 0;
+        m.stdin_redirected = true;
         m.input = std::string("a\0\x1b", 3);
     });
     EXPECT_EQ(status, 0);

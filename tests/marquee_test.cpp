@@ -97,7 +97,7 @@ TEST(Marquee, EscapeMidPassLeavesThatFrameUntilTheClosing) {
 
 TEST(Marquee, RedirectedInputFeedsTheChecks) {
     sim::run(run_advert, [](sim::Machine& m) {
-        m.stdin_info = 0;
+        m.stdin_redirected = true;
         m.input = "ab\x1b";
     });
     EXPECT_EQ(marquee_frames().size(), 2u);
@@ -109,7 +109,7 @@ TEST(Marquee, RedirectedInputFeedsTheChecks) {
 // nothing.
 TEST(Marquee, RedirectedInputEndingInTheMarqueeLeavesTheCursorBelowThePicture) {
     sim::run(run_advert, [](sim::Machine& m) {
-        m.stdin_info = 0;
+        m.stdin_redirected = true;
         m.input = "ab";
     });
     EXPECT_EQ(marquee_frames().size(), 2u);

@@ -8,6 +8,7 @@
 #include "../console/console_state.h"
 #include "../console/run.h"
 #include "../console/screen.h"
+#include "../platform/dos/device_info.h"
 #include "../platform/sim/sim_platform.h"
 
 namespace {
@@ -25,7 +26,7 @@ int run_failing(const std::function<void(sim::Machine&)>& setup) {
 }
 
 TEST(Report, RedirectedOutputGetsTheLineAndNoWait) {
-    EXPECT_EQ(run_failing([](sim::Machine& m) { m.stdout_info = 0; }), 0);
+    EXPECT_EQ(run_failing([](sim::Machine& m) { m.stdout_redirected = true; }), 0);
     EXPECT_EQ(sim::machine.report, REPORT);
     EXPECT_EQ(sim::machine.key_waits, 0);
     EXPECT_TRUE(sim::machine.break_check) << "break checking is put back";
@@ -60,7 +61,7 @@ TEST(Report, RedirectedItLeavesTheScreenAndItsCursorAlone) {
         print_text(ByteView{"x", 1});
         locate(0, 1);
     };
-    sim::run(sequence, [](sim::Machine& m) { m.stdout_info = 0; });
+    sim::run(sequence, [](sim::Machine& m) { m.stdout_redirected = true; });
     EXPECT_EQ(sim::machine.report_row, 0) << "not placed on the screen";
     // The run's end puts the cursor below what was drawn, as every end does.
     EXPECT_EQ(sim::machine.released_row, 8);
@@ -68,7 +69,7 @@ TEST(Report, RedirectedItLeavesTheScreenAndItsCursorAlone) {
 }
 
 TEST(Report, RedirectedInputAloneMeansNoWait) {
-    EXPECT_EQ(run_failing([](sim::Machine& m) { m.stdin_info = 0x80; }), 0);  // a device, not the console
+    EXPECT_EQ(run_failing([](sim::Machine& m) { m.stdin_redirected = true; }), 0);
     EXPECT_EQ(sim::machine.report, REPORT);
     EXPECT_EQ(sim::machine.key_waits, 0);
 }
@@ -82,7 +83,7 @@ TEST(Report, EachBadScreenArgumentFails) {
             clear_screen();
             call();
         };
-        sim::run(sequence, [](sim::Machine& m) { m.stdout_info = 0; });
+        sim::run(sequence, [](sim::Machine& m) { m.stdout_redirected = true; });
         EXPECT_EQ(sim::machine.report, REPORT);
     }
 }
@@ -114,6 +115,7 @@ TEST(Report, AStartupFailureUsesNoneOfTheProgramsStorage) {
     EXPECT_FALSE(sim::machine.screen_taken);
 }
 
+// TWAD.COM's reading of DOS's device information word.
 TEST(Report, TheRedirectionFlagsFollowTheDeviceBits) {
     struct { uint16_t info; bool redirected; } cases[] = {
         {0x00, true}, {0x80, true}, {0x81, false}, {0x82, false}, {0x83, false}, {0x84, true}, {0x01, true}};

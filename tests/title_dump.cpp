@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     }
     // Empty redirected input: the run ends at the first key check, after
     // the title screen.
-    sim::run(run_advert, [](sim::Machine& m) { m.stdin_info = 0; });
+    sim::run(run_advert, [](sim::Machine& m) { m.stdin_redirected = true; });
     const TextScreen& screen = sim::machine.shown.back().screen;
     if (json) std::printf("[");
     for (int row = 1; row <= SCREEN_ROWS; ++row) {

@@ -10,7 +10,7 @@ namespace {
 // The screen as draw_title_screen leaves it; the run then ends at once
 // because an empty redirected input ends the first key check.
 const TextScreen& title_screen() {
-    sim::run(run_advert, [](sim::Machine& m) { m.stdin_info = 0; });
+    sim::run(run_advert, [](sim::Machine& m) { m.stdin_redirected = true; });
     return sim::machine.shown.back().screen;
 }
 
@@ -46,7 +46,7 @@ TEST(TitleScreen, EveryCell) {
 }
 
 TEST(TitleScreen, DrawnWithoutWaitingAndWithNothingLeftOfBefore) {
-    sim::run(run_advert, [](sim::Machine& m) { m.stdin_info = 0; });
+    sim::run(run_advert, [](sim::Machine& m) { m.stdin_redirected = true; });
     const sim::Machine& m = sim::machine;
     ASSERT_FALSE(m.shown.empty());
     ASSERT_EQ(m.shown.size(), 1u) << "the whole title in one update";
@@ -65,7 +65,7 @@ TEST(TitleScreen, DrawnWithoutWaitingAndWithNothingLeftOfBefore) {
 // The title is shown in one update, drawn over the clear: the rows it
 // leaves alone keep the clear's light grey.
 TEST(TitleScreen, ClearsInTheStartingLightGrey) {
-    sim::run(run_advert, [](sim::Machine& m) { m.stdin_info = 0; });
+    sim::run(run_advert, [](sim::Machine& m) { m.stdin_redirected = true; });
     const TextScreen& title = sim::machine.shown.front().screen;
     for (int row : {1, 2, 11, 21, 23, 24, 25})
         for (int column = 1; column <= SCREEN_COLUMNS; ++column)

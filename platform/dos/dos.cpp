@@ -2,6 +2,7 @@
 // keyboard and the DOS services for the rest.
 #include "../../console/platform.h"
 #include "bios.h"
+#include "device_info.h"
 
 extern "C" uint8_t dos_memory_short;
 
@@ -129,9 +130,9 @@ bool platform_break_check() { return (dos_call(0x3300).dx & 0xFF) != 0; }
 
 void platform_set_break_check(bool on) { dos_call(0x3301, 0, 0, on ? 1 : 0); }
 
-uint16_t platform_device_info(int handle) {
+bool platform_redirected(int handle) {
     Registers info = dos_call(0x4400, uint16_t(handle));
-    return info.carry ? 0 : info.dx;
+    return is_redirected(info.carry ? 0 : info.dx);
 }
 
 // DOS writes the report with the attributes already in the cells.

@@ -92,8 +92,8 @@ void platform_set_break_check(bool on) {
     ++machine.break_check_changes;
 }
 
-uint16_t platform_device_info(int handle) {
-    return handle == 0 ? machine.stdin_info : machine.stdout_info;
+bool platform_redirected(int handle) {
+    return handle == 0 ? machine.stdin_redirected : machine.stdout_redirected;
 }
 
 void platform_place_report(const TextScreen&, CursorPlace place) {

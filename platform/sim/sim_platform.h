@@ -22,8 +22,8 @@ struct Machine {
     // Set up by the test.
     uint16_t startup_failure = 0;
     bool enhanced_keyboard = false;
-    uint16_t stdin_info = 0x81;   // console input
-    uint16_t stdout_info = 0x82;  // console output
+    bool stdin_redirected = false;   // the console's keyboard when false
+    bool stdout_redirected = false;  // the console's screen when false
     std::deque<KeyEntry> keys;    // the keyboard buffer
     std::string input;            // redirected standard input
     long clock_hundredths = 0;    // time of day, in hundredths since midnight

@@ -28,11 +28,7 @@ timespec timespec_of(int64_t nanoseconds) {
     return timespec{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
 }
 
-uint16_t device_info_of(int fd, uint16_t console_bit) {
-    struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) return 0;
-    return static_cast<uint16_t>(0x80 | (isatty(fd) ? console_bit : 0));
-}
+
 
 // Room for the largest write, a repaint in 24-bit colour, with margin.
 constexpr size_t OUTPUT_ROOM = size_t(1) << 16;
@@ -120,8 +116,10 @@ void platform_set_break_check(bool on) {
     }
 }
 
-uint16_t platform_device_info(int handle) {
-    return device_info_of(handle, handle == 0 ? 0x01 : 0x02);
+// The terminal is the console; a file, a pipe or another device is not.
+bool platform_redirected(int handle) {
+    struct stat status;
+    return fstat(handle, &status) != 0 || !S_ISCHR(status.st_mode) || !isatty(handle);
 }
 
 void platform_place_report(const TextScreen& screen, CursorPlace place) { present_report_place(screen, place); }

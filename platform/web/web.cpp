@@ -93,7 +93,7 @@ bool platform_break_check() { return false; }
 void platform_set_break_check(bool) {}
 
 // The page is the console, for input and output alike.
-uint16_t platform_device_info(int handle) { return handle == 0 ? 0x81 : 0x82; }
+bool platform_redirected(int) { return false; }
 
 void platform_place_report(const TextScreen& screen, CursorPlace place) {
     page_report_start(place.row, place.column, screen.current_attribute);

@@ -149,11 +149,9 @@ bool in_console_of_its_own() {
     return holds_the_end(attached, window != nullptr && IsWindowVisible(window));
 }
 
-uint16_t device_info_of(HANDLE handle, bool* is_console, uint16_t console_bit) {
+bool is_console(HANDLE handle) {
     DWORD mode;
-    bool character_device = GetFileType(handle) == FILE_TYPE_CHAR;
-    *is_console = character_device && GetConsoleMode(handle, &mode);
-    return character_device ? uint16_t(0x80 | (*is_console ? console_bit : 0)) : 0;
+    return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
 }
 
 }  // namespace
@@ -161,8 +159,8 @@ uint16_t device_info_of(HANDLE handle, bool* is_console, uint16_t console_bit) {
 uint16_t platform_start() {
     windows.input = GetStdHandle(STD_INPUT_HANDLE);
     windows.output = GetStdHandle(STD_OUTPUT_HANDLE);
-    device_info_of(windows.input, &windows.input_is_console, 1);
-    device_info_of(windows.output, &windows.output_is_console, 2);
+    windows.input_is_console = is_console(windows.input);
+    windows.output_is_console = is_console(windows.output);
     open_screen();
     windows.own_console = windows.input_is_console && windows.output_is_console && in_console_of_its_own();
     GetConsoleMode(windows.input, &windows.input_mode);
@@ -284,10 +282,7 @@ void platform_set_break_check(bool on) {
     SetConsoleMode(windows.input, (windows.input_mode & ~off) | ENABLE_EXTENDED_FLAGS);
 }
 
-uint16_t platform_device_info(int handle) {
-    bool console;
-    return device_info_of(handle == 0 ? windows.input : windows.output, &console, handle == 0 ? 1 : 2);
-}
+bool platform_redirected(int handle) { return !is_console(handle == 0 ? windows.input : windows.output); }
 
 void platform_place_report(const TextScreen& screen, CursorPlace place) {
     if (!windows.output_is_console) return;

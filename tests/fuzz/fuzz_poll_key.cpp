@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         },
         [&](sim::Machine& m) {
-            m.stdin_info = 0;
+            m.stdin_redirected = true;
             m.input = input;
         });
     if (status != 0 || polled != input || !sim::machine.report.empty()) std::abort();

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             finished = true;
     };
     int status = sim::run(sequence, [](sim::Machine& m) {
-        m.stdout_info = 0;
+        m.stdout_redirected = true;
         m.record_shown = false;
     });
     const std::string report = "\r\nIllegal function call in module TWAD     at address 0001:2345\r\n";

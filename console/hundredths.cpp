@@ -25,15 +25,15 @@ int32_t first_hundredth_reaching(double seconds) {
     // reading of the second day gives two days.
     constexpr int32_t LAST = 2 * HUNDREDTHS_PER_DAY;
     if (compare_numbers(seconds, 0.0) != ABOVE) return 0;
-    if (compare_numbers(reading_of(LAST - 1), seconds) == BELOW) return LAST;
     // A reading is its count over 100 as a single, within half a count of
     // the exact quotient, so the count the time gives is the one wanted or
     // next to it: an estimate and a step, a few operations in soft float
     // where a search of the day would take dozens.
     double times4 = twice(twice(seconds)), times32 = twice(twice(twice(times4)));
-    int32_t count = static_cast<int32_t>(twice(times32) + times32 + times4);  // 64 + 32 + 4 times
-    if (count >= LAST) count = LAST - 1;
-    while (count < LAST - 1 && compare_numbers(reading_of(count), seconds) == BELOW) ++count;
+    double hundreds = twice(times32) + times32 + times4;  // 64 + 32 + 4 times
+    int32_t count = compare_numbers(hundreds, double(LAST)) == BELOW ? static_cast<int32_t>(hundreds) : LAST - 1;
+    while (compare_numbers(reading_of(count), seconds) == BELOW)
+        if (++count == LAST) return LAST;
     while (count > 0 && compare_numbers(reading_of(count - 1), seconds) != BELOW) --count;
     return count;
 }

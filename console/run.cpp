@@ -40,6 +40,17 @@ CursorPlace cursor_place() {
     return CursorPlace{screen.cursor_row, column};
 }
 
+// Where the cursor waits at the end, on every platform: where the
+// sequence left it, or, when that is inside the picture (redirected input
+// that ended in the marquee), at the start of the first row below it, so
+// that the prompt never writes over the picture.
+CursorPlace end_place() {
+    CursorPlace place = cursor_place();
+    int first_blank = last_drawn_row(console.screen);  // 0-based
+    if (place.row <= first_blank && first_blank < SCREEN_ROWS) place = CursorPlace{int16_t(first_blank + 1), 1};
+    return place;
+}
+
 // A report on the screen starts at the screen's cursor.
 void place_report() {
     show_changes();
@@ -65,21 +76,6 @@ void start_run(Sequence sequence) {
     sequence();
     end_run();
 }
-
-namespace {
-
-// Where the cursor waits at the end, on every platform: where the
-// sequence left it, or, when that is inside the picture (redirected input
-// that ended in the marquee), at the start of the first row below it, so
-// that the prompt never writes over the picture.
-CursorPlace end_place() {
-    CursorPlace place = cursor_place();
-    int first_blank = last_drawn_row(console.screen);  // 0-based
-    if (place.row <= first_blank && first_blank < SCREEN_ROWS) place = CursorPlace{int16_t(first_blank + 1), 1};
-    return place;
-}
-
-}  // namespace
 
 void end_run() {
     show_changes();

@@ -13,7 +13,6 @@ constexpr FailureCode FIRST_STARTUP_FAILURE = 0x9800;
 // The short name shown in run-failure reports: four letters, four blanks.
 constexpr char MODULE_NAME[] = "TWAD    ";
 
-
 // What a run runs once the start-up steps are done; the program ends when
 // it returns, if it has not ended already.
 typedef void (*Sequence)();

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 struct WindowsState {
     HANDLE input, output;  // the standard handles
     HANDLE screen;         // the console the picture goes to
@@ -253,7 +252,7 @@ void platform_idle(int32_t until) {
     for (;;) {
         int64_t wait = nanoseconds_until(windows.start_of_day_ns, elapsed_ns(), until);
         if (wait <= 0) return;
-        DWORD milliseconds = DWORD((wait + 999999) / 1000000);
+        DWORD milliseconds = DWORD((wait + NANOSECONDS_PER_MILLISECOND - 1) / NANOSECONDS_PER_MILLISECOND);
         if (!windows.input_is_console || windows.keys.holds_escape) {
             Sleep(milliseconds);
             return;

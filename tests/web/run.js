@@ -95,24 +95,14 @@ async function launch() {
   });
 }
 
-// Inside the page, with this test's palette and font: the canvas's pixels
-// as cells of glyph and DOS colours (the check of what reaches the screen
-// is check_device_pixels). Every pixel of a block of `scale` x `scale`
-// must have its VGA pixel's colour. A blank cell reads as glyph 32.
+// Inside the page, with this test's palette and font: the canvas's 640 x
+// 400 pixels as cells of glyph and DOS colours (what reaches the screen is
+// check_device_pixels's to check). A blank cell reads as glyph 32.
 function read_cells(palette, font) {
-  const canvas = document.getElementById("screen");
-  const scale = canvas.width / 640;
-  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  const data = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 400).data;
   const colour_at = (x, y) => {
-    let first = -2;
-    for (let dy = 0; dy < scale; ++dy)
-      for (let dx = 0; dx < scale; ++dx) {
-        const i = ((y * scale + dy) * canvas.width + x * scale + dx) * 4;
-        const colour = palette.indexOf(data[i] << 16 | data[i + 1] << 8 | data[i + 2]);
-        if (first === -2) first = colour;
-        else if (colour !== first) return -1;
-      }
-    return first;
+    const i = (y * 640 + x) * 4;
+    return palette.indexOf(data[i] << 16 | data[i + 1] << 8 | data[i + 2]);
   };
   const glyph_of = {};
   for (let g = 255; g >= 0; --g) glyph_of[font.slice(g * 16, g * 16 + 16).join(",")] = g;

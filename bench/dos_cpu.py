@@ -3,7 +3,9 @@
 halts in a loop (HLT; JMP back: F4 EB FD), each in a DOSBox of its own,
 side by side over the same window, and prints the share of a host core
 each DOSBox takes during the marquee and their ratio, per round and as the
-median of the rounds.
+median of the rounds. A second halting loop beside them is the bench's own
+error: what the ratio reads when nothing differs. Processor time is read
+from schedstat, every thread of each DOSBox, in nanoseconds.
 
 usage: dos_cpu.py [TWAD.COM] [SECONDS] [ROUNDS]
 """
@@ -19,7 +21,6 @@ program = sys.argv[1] if len(sys.argv) > 1 else "build/dos/platform/dos/TWAD.COM
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
 rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
 HALT_LOOP = bytes([0xF4, 0xEB, 0xFD])
-ticks = os.sysconf("SC_CLK_TCK")
 env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
 
 
@@ -37,15 +38,20 @@ def start(name, contents):
 
 
 def processor_seconds(process):
-    with open(f"/proc/{process.pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / ticks
+    total = 0
+    for task in os.listdir(f"/proc/{process.pid}/task"):
+        try:
+            with open(f"/proc/{process.pid}/task/{task}/schedstat") as schedstat:
+                total += int(schedstat.read().split()[0])
+        except FileNotFoundError:  # a thread that ended meanwhile
+            pass
+    return total / 1e9
 
 
 twad = open(program, "rb").read()
-shares = {"TWAD": [], "HALT": []}
+shares = {"TWAD": [], "HALT": [], "SECOND": []}
 for round_number in range(rounds):
-    running = {name: start(name, contents) for name, contents in (("TWAD", twad), ("HALT", HALT_LOOP))}
+    running = {name: start(name, contents) for name, contents in (("TWAD", twad), ("HALT", HALT_LOOP), ("SECOND", HALT_LOOP))}
     time.sleep(3)  # DOSBox starts, the title is drawn, the marquee runs
     before = {name: processor_seconds(p) for name, (p, _) in running.items()}
     began = time.monotonic()
@@ -56,10 +62,14 @@ for round_number in range(rounds):
         process.kill()
         process.wait()
         shutil.rmtree(folder)
-    print(f"round {round_number + 1}: TWAD.COM {100 * shares['TWAD'][-1]:.1f}% of a host core, "
-          f"the halting loop {100 * shares['HALT'][-1]:.1f}%, ratio {shares['TWAD'][-1] / shares['HALT'][-1]:.2f}")
+    print(f"round {round_number + 1}: TWAD.COM {100 * shares['TWAD'][-1]:.2f}% of a host core, "
+          f"the halting loop {100 * shares['HALT'][-1]:.2f}%, ratio {shares['TWAD'][-1] / shares['HALT'][-1]:.2f}, "
+          f"second loop {shares['SECOND'][-1] / shares['HALT'][-1]:.2f}")
 ratios = [t / h for t, h in zip(shares["TWAD"], shares["HALT"])]
+errors = [s / h for s, h in zip(shares["SECOND"], shares["HALT"])]
 print(f"DOSBox at cycles=max during the marquee, {rounds} rounds of {seconds:.0f} s side by side: "
-      f"TWAD.COM {100 * statistics.median(shares['TWAD']):.1f}% of a host core, "
-      f"the halting loop {100 * statistics.median(shares['HALT']):.1f}%; "
-      f"ratio {statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f})")
+      f"TWAD.COM {100 * statistics.median(shares['TWAD']):.2f}% of a host core, "
+      f"the halting loop {100 * statistics.median(shares['HALT']):.2f}%; "
+      f"ratio {statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f}); "
+      f"the second loop to the first {statistics.median(errors):.2f} ({min(errors):.2f}-{max(errors):.2f}), "
+      "the bench's own error")

@@ -14,6 +14,8 @@ struct ConsoleState {
     bool break_check_changed;
     bool failing;            // a run failure is being reported
     bool report_on_screen;   // the report's cursor has been placed
+    double idle_end;         // the time the idle last waited for
+    int32_t idle_target;     // its first hundredth (0 for 0.0, as at start)
 };
 
 extern ConsoleState console;

@@ -6,17 +6,25 @@ namespace {
 // The reading for a count of hundredths since the first midnight; a count
 // past a day reads as the next day's reading plus 86,400.
 double reading_of(int32_t hundredths) {
-    double day = 0.0;
-    if (hundredths >= HUNDREDTHS_PER_DAY) {
-        hundredths -= HUNDREDTHS_PER_DAY;
-        day = SECONDS_PER_DAY;
-    }
-    return day + seconds_of_hundredths(hundredths);
+    if (hundredths < HUNDREDTHS_PER_DAY) return seconds_of_hundredths(hundredths);
+    return SECONDS_PER_DAY + seconds_of_hundredths(hundredths - HUNDREDTHS_PER_DAY);
 }
 
-// Doubling is exact, and the DOS program's soft float adds but does not
-// multiply.
-double twice(double x) { return x + x; }
+// The whole hundredths in a positive `seconds` below two days, truncated,
+// or `limit` for more: its significand times 100, shifted by its exponent.
+// Integer operations only, where soft float would take hundreds of
+// instructions for each product and sum.
+int32_t whole_hundredths(double seconds, int32_t limit) {
+    uint64_t bits;
+    __builtin_memcpy(&bits, &seconds, sizeof bits);
+    int exponent = int(bits >> 52 & 0x7FF) - 1075;  // the value is significand * 2^exponent
+    if (exponent > -35) return limit;                // 2^18 seconds and more
+    if (exponent < -60) return 0;                    // below 1/256 of a second
+    uint64_t significand = (bits & ((uint64_t(1) << 52) - 1)) | uint64_t(1) << 52;
+    uint64_t hundreds = (significand << 6) + (significand << 5) + (significand << 2);  // below 2^60
+    int64_t count = int64_t(hundreds >> -exponent);
+    return count < limit ? int32_t(count) : limit;
+}
 
 }  // namespace
 
@@ -27,13 +35,12 @@ int32_t first_hundredth_reaching(double seconds) {
     if (compare_numbers(seconds, 0.0) != ABOVE) return 0;
     // A reading is its count over 100 as a single, within half a count of
     // the exact quotient, so the count the time gives is the one wanted or
-    // next to it: an estimate and a step, a few operations in soft float
-    // where a search of the day would take dozens.
-    double times4 = twice(twice(seconds)), times32 = twice(twice(twice(times4)));
-    double hundreds = twice(times32) + times32 + times4;  // 64 + 32 + 4 times
-    int32_t count = compare_numbers(hundreds, double(LAST)) == BELOW ? static_cast<int32_t>(hundreds) : LAST - 1;
-    while (compare_numbers(reading_of(count), seconds) == BELOW)
+    // next to it: an estimate and a step, where a search of the day would
+    // take dozens of soft-float divisions.
+    int32_t count = whole_hundredths(seconds, LAST - 1);
+    // (seconds is no NaN here, so < is the order's BELOW.)
+    while (reading_of(count) < seconds)
         if (++count == LAST) return LAST;
-    while (count > 0 && compare_numbers(reading_of(count - 1), seconds) != BELOW) --count;
+    while (count > 0 && !(reading_of(count - 1) < seconds)) --count;
     return count;
 }

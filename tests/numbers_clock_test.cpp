@@ -94,7 +94,10 @@ TEST(Clock, FirstHundredthReachingIsTheFirstCountWhoseReadingGetsThere) {
         {2.1, 211},  // the single nearest 2.1 is below it
         {double(2.0999999f), 210}, {86399.99, 8639999},
         {double(86399.95f) + double(FRAME_PERIOD), 8640006},  // 86,399.953125 as a single
-        {__builtin_nan(""), 0}, {172799.995, 2 * HUNDREDTHS_PER_DAY}, {1e300, 2 * HUNDREDTHS_PER_DAY}};
+        {__builtin_nan(""), 0}, {172799.995, 2 * HUNDREDTHS_PER_DAY}, {1e300, 2 * HUNDREDTHS_PER_DAY},
+        {0.001, 1}, {4.9e-324, 1}, {0.0039, 1}, {0.01, 2}, {double(0.01f), 1},  // tiny times, a subnormal
+        {86400.0 + double(44671.99f), 13107199}, {131072.0, 13107200}, {200000.0, 2 * HUNDREDTHS_PER_DAY},  // about 2^17, past
+        {__builtin_inf(), 2 * HUNDREDTHS_PER_DAY}};
     for (const auto& c : cases) EXPECT_EQ(first_hundredth_reaching(c.seconds), c.hundredths) << c.seconds;
 }
 

@@ -13,8 +13,10 @@ struct Format {
     static constexpr Bits QUIET = Bits(1) << (FRACTION_BITS - 1);
     static constexpr Bits INFINITY_BITS = Bits(MAX_EXPONENT) << FRACTION_BITS;
 
-    static int exponent(Bits x) { return int((x >> FRACTION_BITS) & Bits(MAX_EXPONENT)); }
-    static bool is_nan(Bits x) { return exponent(x) == MAX_EXPONENT && (x & FRACTION) != 0; }
+    // Inline even where the build asks for size: called out of line they
+    // cost a double's every operation more than their own work.
+    [[gnu::always_inline]] static int exponent(Bits x) { return int((x >> FRACTION_BITS) & Bits(MAX_EXPONENT)); }
+    [[gnu::always_inline]] static bool is_nan(Bits x) { return (x & ~SIGN) > INFINITY_BITS; }
 
     // Toward zero; out of range (a NaN and the infinities included) gives
     // INT32_MIN, as the x87's conversion does.
@@ -129,8 +131,7 @@ uint32_t single_of_int(int32_t value) {
     // Into the 27-bit form pack takes: leading bit at 26, keeping what
     // falls off as sticky.
     uint32_t m = magnitude;
-    int top = 31;
-    while (!(m >> top & 1)) --top;
+    int top = 31 - __builtin_clz(m);
     if (top > 26) {
         int shift = top - 26;
         m = (m >> shift) | uint32_t((m & ((1u << shift) - 1)) != 0);
@@ -173,17 +174,19 @@ uint32_t single_divide(uint32_t a, uint32_t b) {
         remainder <<= 1;
         --exponent;
     }
-    // 26 quotient bits: the 24 of the significand, guard and round.
-    uint32_t quotient = 0;
-    for (int bit = 0; bit < 26; ++bit) {
-        quotient <<= 1;
-        if (remainder >= mb) {
-            remainder -= mb;
-            quotient |= 1;
-        }
-        remainder <<= 1;
+    // 26 quotient bits, the 24 of the significand, guard and round: the
+    // first from one division, the other 25 as a long division seven bits
+    // a step (a remainder below 2^24 shifted seven still fits 32 bits), a
+    // handful of the processor's divisions in place of 26 rounds of shift
+    // and subtract.
+    static constexpr int STEPS[] = {7, 7, 7, 4};
+    uint32_t quotient = remainder / mb, rest = remainder % mb;
+    for (int step : STEPS) {
+        rest <<= step;
+        quotient = quotient << step | rest / mb;
+        rest %= mb;
     }
-    return Single::pack(sign, exponent, quotient << 1 | uint32_t(remainder != 0));
+    return Single::pack(sign, exponent, quotient << 1 | uint32_t(rest != 0));
 }
 
 uint64_t double_of_single(uint32_t single) {

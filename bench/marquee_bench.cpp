@@ -23,7 +23,6 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/libvterm_reader.h"
 #include "proc_status.h"
 #include "pty_spawn.h"
 
@@ -240,22 +240,17 @@ void marquee(const char* program, const char* floor, double window, int rounds, 
 // The picture a libvterm terminal shows after the output, but row 21 (the
 // marquee's, at whatever step), as text and colours.
 std::string picture_without_row_21(const std::string& output) {
-    VTerm* vt = vterm_new(25, 80);
-    vterm_set_utf8(vt, 1);
-    VTermScreen* screen = vterm_obtain_screen(vt);
-    vterm_screen_reset(screen, 1);
-    vterm_input_write(vt, output.data(), output.size());
+    LibvtermReader terminal(25, 80);
+    terminal.feed(output);
     std::string picture;
-    for (int row = 0; row < 25; ++row) {
-        if (row == 20) continue;
-        for (int column = 0; column < 80; ++column) {
-            VTermScreenCell cell;
-            vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-            picture += std::to_string(cell.chars[0]) + "/" + std::to_string(cell.fg.indexed.idx) + "/" +
-                       std::to_string(cell.bg.indexed.idx) + " ";
+    for (int row = 1; row <= 25; ++row) {
+        if (row == 21) continue;
+        for (int column = 1; column <= 80; ++column) {
+            ShownCell cell = terminal.cell(row, column);
+            picture += std::to_string(cell.glyph) + "/" + std::to_string(cell.foreground) + "/" +
+                       std::to_string(cell.background) + " ";
         }
     }
-    vterm_free(vt);
     return picture;
 }
 

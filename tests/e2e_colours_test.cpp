@@ -3,7 +3,6 @@
 // erase, and the same recordings replayed through xterm.js.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <string>
@@ -81,10 +80,10 @@ struct Visible {
     std::vector<int> colours;  // of the visible glyphs
 };
 
-Visible visible_row(VTermScreen* screen, int row) {
+Visible visible_row(const LibvtermReader& terminal, int row) {
     Visible visible;
     for (int column = 1; column <= 80; ++column) {
-        ShownCell cell = cell_of(screen, row, column);
+        ShownCell cell = terminal.cell(row, column);
         bool default_colours = cell.foreground == -1 && cell.background == -1;
         if (cell.glyph == ' ' || (!default_colours && cell.foreground == cell.background)) {
             visible.text += ' ';
@@ -115,16 +114,13 @@ TEST(TerminalColours, TheClosingShowsOnlyItsLinesInEveryColourMode) {
         PtySession s(TWAD_PATH, options);
         ASSERT_EQ(s.wait_exit(8000), 0) << name_of(mode);
         // Byte by byte, so that no state the terminal passed through is missed.
-        VTerm* vt = vterm_new(25, 80);
-        vterm_set_utf8(vt, 1);
-        VTermScreen* screen = vterm_obtain_screen(vt);
-        vterm_screen_reset(screen, 1);
+        LibvtermReader terminal(25, 80);
         const std::vector<int> fade = {shown_colour(8, mode), shown_colour(7, mode), shown_colour(15, mode)};
         bool seen[3] = {false, false, false};
         const ByteView lines[3] = {NAME_LINE, PHONE_LINE, CALL_LINE};
         for (char byte : s.output()) {
-            vterm_input_write(vt, &byte, 1);
-            Visible row = visible_row(screen, 21);
+            terminal.feed(&byte, 1);
+            Visible row = visible_row(terminal, 21);
             if (row.text == std::string(80, ' ')) continue;
             int line = -1;
             for (int i = 0; i < 3; ++i)
@@ -138,7 +134,6 @@ TEST(TerminalColours, TheClosingShowsOnlyItsLinesInEveryColourMode) {
                 row.colours.front() == shown_colour(15, mode))
                 seen[line] = true;
         }
-        vterm_free(vt);
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(seen[i]) << name_of(mode) << ": line " << i << " in white";
         // The credits end on black, white, and the rest in the terminal's colours.
         for (int row = 1; row <= 25; ++row)

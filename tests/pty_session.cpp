@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <chrono>
 #include <cstring>
@@ -21,25 +20,6 @@
 #include "../platform/common/cp437.h"
 
 namespace {
-
-int on_termprop(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<PtySession*>(user)->cursor_visible_ = value->boolean;
-    return 1;
-}
-
-VTermScreenCallbacks callbacks() {
-    VTermScreenCallbacks cb{};
-    cb.settermprop = on_termprop;
-    return cb;
-}
-
-const VTermScreenCallbacks CALLBACKS = callbacks();
-
-int palette_index(VTermColor colour, bool foreground) {
-    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-    return 1000 + (colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
-}
 
 // Opens path as the standard handle target, or ends the child.
 void redirect(const std::string& path, int flags, int target) {
@@ -89,15 +69,8 @@ void start_child_on(int master, int slave, const SessionOptions& options) {
 
 }  // namespace
 
-// The one reader of libvterm's cells: an empty cell reads as a blank.
-ShownCell cell_of(VTermScreen* screen, int row, int column) {
-    VTermScreenCell c;
-    vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &c);
-    uint32_t glyph = c.chars[0] == 0 ? ' ' : c.chars[0];
-    return ShownCell{glyph, palette_index(c.fg, true), palette_index(c.bg, false)};
-}
-
-PtySession::PtySession(const std::string& program, const SessionOptions& options) {
+PtySession::PtySession(const std::string& program, const SessionOptions& options)
+    : terminal_(options.rows, options.columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.columns);
@@ -105,11 +78,6 @@ PtySession::PtySession(const std::string& program, const SessionOptions& options
     rows_ = options.rows;
     columns_ = options.columns;
     tcgetattr(slave_, &start_settings_);
-    vt_ = vterm_new(options.rows, options.columns);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_set_callbacks(screen_, &CALLBACKS, this);
-    vterm_screen_reset(screen_, 1);
     if (!options.typed_ahead.empty()) send(options.typed_ahead);
     child_ = fork();
     if (child_ == 0) {
@@ -127,7 +95,6 @@ PtySession::PtySession(const std::string& program, const SessionOptions& options
 
 PtySession::~PtySession() {
     kill_program();
-    if (vt_) vterm_free(vt_);
     close(master_);
     close(slave_);
 }
@@ -147,7 +114,7 @@ void PtySession::resize(int rows, int columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
-    vterm_set_size(vt_, rows, columns);
+    terminal_.resize(rows, columns);
     ioctl(master_, TIOCSWINSZ, &size);
     kill(child_, SIGWINCH);
 }
@@ -240,7 +207,7 @@ void PtySession::pump(int milliseconds) {
         if (n <= 0) return;
         output_.append(buffer, size_t(n));
         read_ends_.push_back(output_.size());
-        vterm_input_write(vt_, buffer, size_t(n));
+        terminal_.feed(buffer, size_t(n));
     }
 }
 
@@ -257,26 +224,6 @@ int PtySession::wait_exit(int milliseconds) {
     return -1;
 }
 
-ShownCell PtySession::cell(int row, int column) const { return cell_of(screen_, row, column); }
-
-std::string PtySession::row_text(int row) const {
-    std::string text;
-    for (int column = 1; column <= 80; ++column) append_utf8(text, cell(row, column).glyph);
-    return text;
-}
-
-int PtySession::cursor_row() const {
-    VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-    return pos.row + 1;
-}
-
-int PtySession::cursor_column() const {
-    VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-    return pos.col + 1;
-}
-
 termios PtySession::settings() const {
     termios now{};
     tcgetattr(slave_, &now);
@@ -289,25 +236,21 @@ bool same_settings(const termios& a, const termios& b) {
 }
 
 std::vector<RowState> replay_row_states(const PtySession& session, int row) {
-    VTerm* vt = vterm_new(25, 80);
-    vterm_set_utf8(vt, 1);
-    VTermScreen* screen = vterm_obtain_screen(vt);
-    vterm_screen_reset(screen, 1);
+    LibvtermReader terminal(25, 80);
     std::vector<RowState> states;
     size_t start = 0;
     for (size_t end : session.read_ends()) {
-        vterm_input_write(vt, session.output().data() + start, end - start);
+        terminal.feed(session.output().data() + start, end - start);
         start = end;
         RowState state{"", -1};
         for (int column = 1; column <= 80; ++column) {
-            ShownCell cell = cell_of(screen, row, column);
+            ShownCell cell = terminal.cell(row, column);
             append_utf8(state.text, cell.glyph);
             if (cell.glyph != ' ') state.foreground = cell.foreground;
         }
         if (states.empty() || states.back().text != state.text || states.back().foreground != state.foreground)
             states.push_back(state);
     }
-    vterm_free(vt);
     return states;
 }
 
@@ -320,35 +263,6 @@ size_t find_in_order(const std::vector<RowState>& states, const std::vector<RowS
         ++at;
     }
     return at;
-}
-
-namespace {
-
-ScreenState screen_of(VTerm* vt, int rows, int columns) {
-    VTermScreen* screen = vterm_obtain_screen(vt);
-    ScreenState state;
-    for (int row = 1; row <= rows; ++row) {
-        std::vector<ShownCell> cells;
-        for (int column = 1; column <= columns; ++column) cells.push_back(cell_of(screen, row, column));
-        state.cells.push_back(cells);
-    }
-    VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
-    state.cursor_row = pos.row + 1;
-    state.cursor_column = pos.col + 1;
-    return state;
-}
-
-}  // namespace
-
-ScreenState libvterm_screen_of(const std::string& output, int rows, int columns) {
-    VTerm* vt = vterm_new(rows, columns);
-    vterm_set_utf8(vt, 1);
-    vterm_screen_reset(vterm_obtain_screen(vt), 1);
-    vterm_input_write(vt, output.data(), output.size());
-    ScreenState state = screen_of(vt, rows, columns);
-    vterm_free(vt);
-    return state;
 }
 
 bool xterm_screen(const std::string& output, int rows, int columns, ScreenState* screen, std::string* why) {

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
+#include "libvterm_reader.h"
 
 struct SessionOptions {
     int rows = 25, columns = 80;
@@ -25,12 +24,6 @@ struct SessionOptions {
     // When not 0: the child burns this much processor time before it
     // starts the program, which then starts with that much spent.
     double processor_seconds_spent = 0;
-};
-
-struct ShownCell {
-    uint32_t glyph;  // Unicode; an empty cell reads as a blank
-    int foreground;  // palette index, -1 for the default colour
-    int background;
 };
 
 class PtySession {
@@ -82,11 +75,11 @@ public:
     // Closes the terminal under the program, as a closed window does.
     void hang_up();
 
-    ShownCell cell(int row, int column) const;  // 1-based
-    std::string row_text(int row) const;        // UTF-8
-    int cursor_row() const;
-    int cursor_column() const;
-    bool cursor_visible() const { return cursor_visible_; }
+    ShownCell cell(int row, int column) const { return terminal_.cell(row, column); }  // 1-based
+    std::string row_text(int row) const { return terminal_.row_text(row); }            // UTF-8
+    int cursor_row() const { return terminal_.cursor_row(); }
+    int cursor_column() const { return terminal_.cursor_column(); }
+    bool cursor_visible() const { return terminal_.cursor_visible(); }
     termios settings() const;
     const termios& settings_at_start() const { return start_settings_; }
     const std::string& output() const { return output_; }
@@ -97,34 +90,20 @@ public:
     int rows() const { return rows_; }
     int columns() const { return columns_; }
 
-    bool cursor_visible_ = true;
-
 private:
     int master_ = -1, slave_ = -1;
     int rows_ = 25, columns_ = 80;
     pid_t child_ = -1;
-    VTerm* vt_ = nullptr;
-    VTermScreen* screen_ = nullptr;
+    LibvtermReader terminal_;
     termios start_settings_{};
     std::string output_;
     std::vector<size_t> read_ends_;
     int status_ = -1;
 };
 
-// A cell of a libvterm screen, 1-based.
-ShownCell cell_of(VTermScreen* screen, int row, int column);
-
-// A whole screen as an emulator shows it, with its cursor.
-struct ScreenState {
-    std::vector<std::vector<ShownCell>> cells;  // [row - 1][column - 1]
-    int cursor_row = 0, cursor_column = 0;
-};
-
 // What xterm.js shows after the output (false, with the reason in *why,
 // when it cannot be run).
 bool xterm_screen(const std::string& output, int rows, int columns, ScreenState* screen, std::string* why);
-// Feeds bytes to a fresh libvterm of the given size.
-ScreenState libvterm_screen_of(const std::string& output, int rows, int columns);
 
 struct RowState {
     std::string text;  // UTF-8, blanks for empty cells

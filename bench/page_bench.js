@@ -2,7 +2,9 @@
 // with a floor: a plain page whose script draws one 640 x 16 row into a
 // canvas every 110 ms and sleeps on a timer in between. Each round opens
 // the page, the floor and a second floor in 1280 x 800 windows, waits for
-// the marquee, and reads each page's own task time over the same window;
+// the marquee, and reads each page's own task time over the same window,
+// as the thread's processor time rather than the wall clock's, so that a
+// task the machine kept waiting counts only what it ran;
 // the ratio is twad's over the floor's, per round and as the median of the
 // rounds. The second floor over the first is the bench's own error: what
 // the ratio reads when nothing differs.
@@ -38,7 +40,7 @@ const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.len
 
 async function busy(page) {
   const client = await page.target().createCDPSession();
-  await client.send("Performance.enable");
+  await client.send("Performance.enable", { timeDomain: "threadTicks" });
   return async () => {
     const { metrics } = await client.send("Performance.getMetrics");
     return metrics.find(m => m.name === "TaskDuration").value;

@@ -38,9 +38,15 @@ int32_t first_hundredth_reaching(double seconds) {
     // next to it: an estimate and a step, where a search of the day would
     // take dozens of soft-float divisions.
     int32_t count = whole_hundredths(seconds, LAST - 1);
-    // (seconds is no NaN here, so < is the order's BELOW.)
-    while (reading_of(count) < seconds)
-        if (++count == LAST) return LAST;
+    // (seconds is no NaN here, so < is the order's BELOW.) Stepping up
+    // ends at the first count that gets there, the one below having been
+    // read short; otherwise step down while the count below gets there too.
+    if (reading_of(count) < seconds) {
+        do
+            if (++count == LAST) return LAST;
+        while (reading_of(count) < seconds);
+        return count;
+    }
     while (count > 0 && !(reading_of(count - 1) < seconds)) --count;
     return count;
 }

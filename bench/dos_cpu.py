@@ -3,11 +3,12 @@
 halts in a loop (HLT; JMP back: F4 EB FD), each in a DOSBox of its own,
 side by side over the same window, and prints the share of a host core
 each DOSBox takes during the marquee and their ratio, per round and as the
-median of the rounds. A second halting loop beside them is the bench's own
+median of the rounds. Each runs in several DOSBoxes at once (4 unless
+told), and a round takes the median of each one's instances. A second halting loop beside them is the bench's own
 error: what the ratio reads when nothing differs. Processor time is read
 from schedstat, every thread of each DOSBox, in nanoseconds.
 
-usage: dos_cpu.py [TWAD.COM] [SECONDS] [ROUNDS]
+usage: dos_cpu.py [TWAD.COM] [SECONDS] [ROUNDS] [INSTANCES]
 """
 import os
 import shutil
@@ -20,6 +21,7 @@ import time
 program = sys.argv[1] if len(sys.argv) > 1 else "build/dos/platform/dos/TWAD.COM"
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
 rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+instances = int(sys.argv[4]) if len(sys.argv) > 4 else 4
 HALT_LOOP = bytes([0xF4, 0xEB, 0xFD])
 env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
 
@@ -49,25 +51,33 @@ def processor_seconds(process):
 
 
 twad = open(program, "rb").read()
-shares = {"TWAD": [], "HALT": [], "SECOND": []}
+KINDS = (("TWAD", twad), ("HALT", HALT_LOOP), ("SECOND", HALT_LOOP))
+shares = {name: [] for name, _ in KINDS}
 for round_number in range(rounds):
-    running = {name: start(name, contents) for name, contents in (("TWAD", twad), ("HALT", HALT_LOOP), ("SECOND", HALT_LOOP))}
+    # Each kind in several DOSBoxes, started in an order that turns each
+    # round; a kind's share in a round is the median of its instances'.
+    order = [(name, contents) for _ in range(instances) for name, contents in KINDS]
+    order = order[round_number % len(order):] + order[:round_number % len(order)]
+    running = [(name, start(name, contents)) for name, contents in order]
     time.sleep(3)  # DOSBox starts, the title is drawn, the marquee runs
-    before = {name: processor_seconds(p) for name, (p, _) in running.items()}
+    before = [processor_seconds(process) for _, (process, _) in running]
     began = time.monotonic()
     time.sleep(seconds)
     wall = time.monotonic() - began
-    for name, (process, folder) in running.items():
-        shares[name].append((processor_seconds(process) - before[name]) / wall)
+    taken = {name: [] for name, _ in KINDS}
+    for (name, (process, folder)), start_seconds in zip(running, before):
+        taken[name].append((processor_seconds(process) - start_seconds) / wall)
         process.kill()
         process.wait()
         shutil.rmtree(folder)
+    for name in taken:
+        shares[name].append(statistics.median(taken[name]))
     print(f"round {round_number + 1}: TWAD.COM {100 * shares['TWAD'][-1]:.2f}% of a host core, "
           f"the halting loop {100 * shares['HALT'][-1]:.2f}%, ratio {shares['TWAD'][-1] / shares['HALT'][-1]:.2f}, "
           f"second loop {shares['SECOND'][-1] / shares['HALT'][-1]:.2f}")
 ratios = [t / h for t, h in zip(shares["TWAD"], shares["HALT"])]
 errors = [s / h for s, h in zip(shares["SECOND"], shares["HALT"])]
-print(f"DOSBox at cycles=max during the marquee, {rounds} rounds of {seconds:.0f} s side by side: "
+print(f"DOSBox at cycles=max during the marquee, {rounds} rounds of {seconds:.0f} s, {instances} of each side by side: "
       f"TWAD.COM {100 * statistics.median(shares['TWAD']):.2f}% of a host core, "
       f"the halting loop {100 * statistics.median(shares['HALT']):.2f}%; "
       f"ratio {statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f}); "

@@ -13,7 +13,47 @@ bool same_bits(double a, double b) {
 
 }  // namespace
 
+namespace {
+
+// The single nearest to count / 100 for a count of 1 to 2^24 - 1, from
+// integer operations alone: on a PC without a coprocessor a tenth of a
+// division in software. The quotient is taken to 27 bits (24 of the
+// significand, guard, round and a sticky bit) by a long division 24 bits a
+// step, then rounded to nearest even.
+float nearest_single_of_hundredths(uint32_t count) {
+    int top = 31 - __builtin_clz(count);
+    int shift = 33 - top;  // count << shift over 100 has 27 or 28 bits
+    uint32_t quotient = count / 100, remainder = count % 100;
+    for (int left = shift; left > 0;) {
+        int step = left < 24 ? left : 24;  // a remainder below 100 shifted 24 fits
+        remainder <<= step;
+        quotient = quotient << step | remainder / 100;
+        remainder %= 100;
+        left -= step;
+    }
+    if (quotient >> 27) {  // 28 bits: one fewer will do
+        remainder |= quotient & 1;
+        quotient >>= 1;
+        --shift;
+    }
+    quotient |= uint32_t(remainder != 0);
+    uint32_t exponent = uint32_t(127 + 26 - shift), significand = quotient >> 3, extra = quotient & 7;
+    if (extra > 4 || (extra == 4 && (significand & 1))) ++significand;
+    if (significand >> 24) {
+        significand >>= 1;
+        ++exponent;
+    }
+    uint32_t bits = exponent << 23 | (significand & 0x7FFFFF);
+    float single;
+    __builtin_memcpy(&single, &bits, sizeof single);
+    return single;
+}
+
+}  // namespace
+
 float seconds_of_hundredths(int32_t hundredths) {
+    if (hundredths == 0) return 0.0f;
+    if (hundredths > 0 && hundredths < (int32_t(1) << 24)) return nearest_single_of_hundredths(uint32_t(hundredths));
     // Both operands are exact singles, so one correctly rounded division
     // gives the single nearest to the true quotient. The store rounds it to
     // single on an x87 too, which would otherwise keep extra precision.

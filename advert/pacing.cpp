@@ -14,10 +14,12 @@ void wait_frame() {
     frame_start = time_of_day();
     double frame_end = double(frame_start) + double(FRAME_PERIOD);
     for (;;) {
-        double reading = time_of_day();
+        float now = time_of_day();
+        double reading = now;
         // The clock starts again from 0 at midnight: a reading below the
-        // start belongs to the next day.
-        if (reading < frame_start) reading += SECONDS_PER_DAY;
+        // start belongs to the next day. (Both are singles: compared as
+        // such, exactly as in double, and cheaper in soft float.)
+        if (now < frame_start) reading += SECONDS_PER_DAY;
         if (compare_numbers(reading, frame_end) != BELOW) return;
         idle_until(frame_end);
     }

@@ -1,5 +1,4 @@
 #include "clock.h"
-#include "numbers.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ int32_t first_hundredth_reaching(double seconds) {
     // A time at or before midnight (or a NaN) gives 0, one past the last
     // reading of the second day gives two days.
     constexpr int32_t LAST = 2 * HUNDREDTHS_PER_DAY;
-    if (compare_numbers(seconds, 0.0) != ABOVE) return 0;
+    if (!(seconds > 0.0)) return 0;
     // A reading is its count over 100 as a single, within half a count of
     // the exact quotient, so the count the time gives is the one wanted or
     // next to it: an estimate and a step, where a search of the day would

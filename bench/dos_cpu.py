@@ -8,7 +8,8 @@ told), and a round takes the median of each one's instances. A second halting lo
 error: what the ratio reads when nothing differs. Processor time is read
 from schedstat, every thread of each DOSBox, in nanoseconds.
 
-usage: dos_cpu.py [TWAD.COM] [SECONDS] [ROUNDS] [INSTANCES]
+usage: dos_cpu.py [TWAD.COM] [SECONDS] [ROUNDS] [INSTANCES] [CYCLES]
+(CYCLES as DOSBox takes it, "max" unless told: "fixed 50000", say)
 """
 import os
 import shutil
@@ -22,6 +23,7 @@ program = sys.argv[1] if len(sys.argv) > 1 else "build/dos/platform/dos/TWAD.COM
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
 rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
 instances = int(sys.argv[4]) if len(sys.argv) > 4 else 4
+cycles = sys.argv[5] if len(sys.argv) > 5 else "max"
 HALT_LOOP = bytes([0xF4, 0xEB, 0xFD])
 env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
 
@@ -32,7 +34,7 @@ def start(name, contents):
     with open(os.path.join(folder, name + ".COM"), "wb") as com:
         com.write(contents)
     with open(os.path.join(folder, "cpu.conf"), "w") as conf:
-        conf.write("[sdl]\nusescancodes=false\n[dosbox]\nmachine=svga_s3\n[cpu]\ncycles=max\n")
+        conf.write(f"[sdl]\nusescancodes=false\n[dosbox]\nmachine=svga_s3\n[cpu]\ncycles={cycles}\n")
         conf.write(f"[autoexec]\nmount c {folder}\nc:\n{name}\n")
     process = subprocess.Popen(["dosbox", "-conf", os.path.join(folder, "cpu.conf"), "-noconsole"],
                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -77,7 +79,7 @@ for round_number in range(rounds):
           f"second loop {shares['SECOND'][-1] / shares['HALT'][-1]:.2f}")
 ratios = [t / h for t, h in zip(shares["TWAD"], shares["HALT"])]
 errors = [s / h for s, h in zip(shares["SECOND"], shares["HALT"])]
-print(f"DOSBox at cycles=max during the marquee, {rounds} rounds of {seconds:.0f} s, {instances} of each side by side: "
+print(f"DOSBox at cycles={cycles} during the marquee, {rounds} rounds of {seconds:.0f} s, {instances} of each side by side: "
       f"TWAD.COM {100 * statistics.median(shares['TWAD']):.2f}% of a host core, "
       f"the halting loop {100 * statistics.median(shares['HALT']):.2f}%; "
       f"ratio {statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f}); "

@@ -11,10 +11,6 @@ bool same_bits(double a, double b) {
     return bits_a == bits_b;
 }
 
-}  // namespace
-
-namespace {
-
 // The single nearest to count / 100 for a count of 1 to 2^24 - 1, from
 // integer operations alone: on a PC without a coprocessor a tenth of a
 // division in software. The quotient is taken to 27 bits (24 of the

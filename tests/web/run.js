@@ -391,6 +391,20 @@ async function main() {
         if (end[0].foreground !== 15) fail("the credits not white");
         const cursor = await page.evaluate(() => getComputedStyle(document.getElementById("cursor")).display);
         if (cursor !== "block") fail("no cursor at the end");
+        if (check === "closing") {
+          // The page's side of a failure report: written as DOS writes it,
+          // a character at a time from a place, the screen scrolled up when
+          // a line runs off the bottom.
+          await page.evaluate(() => {
+            TWAD.reportStart(25, 1, 0x07);
+            for (const c of "Out of memory\r\nat 0000:0000") TWAD.putChar(c.charCodeAt(0));
+          });
+          const report = await cells_now();
+          if (!row_string(report, 24).startsWith("Out of memory")) fail("the report's first line: " + row_string(report, 24));
+          if (!row_string(report, 25).startsWith("at 0000:0000")) fail("the report's second line: " + row_string(report, 25));
+          if (!row_string(report, 1).startsWith("Copyright")) fail("not scrolled up a line: " + row_string(report, 1));
+          if (report[23 * 80].foreground !== 7) fail("the report not in its attribute's colour");
+        }
         if (screenshots && (check === "realtime" || check === "phone"))
           await page.screenshot({ path: path.join(screenshots, check === "phone" ? "twad-phone.png" : "twad-end.png") });
       }

@@ -8,31 +8,21 @@ usage: dos_memory.py [BUILD_DIR]   (the dos preset's build, with its tests)
 """
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 
-BUILD = sys.argv[1] if len(sys.argv) > 1 else "build/dos"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "dos"))
+import dosbox_test  # noqa: E402  (its DOSBox runs and screen dumps)
+
+dosbox_test.BUILD = sys.argv[1] if len(sys.argv) > 1 else "build/dos"
 
 
 def run(paragraphs):
     """Whether the run came to the credits, and what it wrote."""
-    folder = tempfile.mkdtemp(prefix="twad-mem-")
-    for name, path in {"TWAD.COM": "platform/dos/TWAD.COM", "KEYSTUFF.COM": "tests/dos/KEYSTUFF.COM",
-                       "SQUEEZE.COM": "tests/dos/SQUEEZE.COM", "DUMP.COM": "tests/dos/DUMP.COM"}.items():
-        shutil.copy(os.path.join(BUILD, path), os.path.join(folder, name))
-    lines = ["@echo off", f"mount c {folder}", "c:", "KEYSTUFF 011B", f"SQUEEZE {paragraphs:X} > OUT.TXT", "DUMP", "exit"]
-    with open(os.path.join(folder, "t.conf"), "w") as conf:
-        conf.write("[sdl]\nusescancodes=false\n[dosbox]\nmachine=svga_s3\n[cpu]\ncycles=auto\n[autoexec]\n" + "\n".join(lines) + "\n")
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-    subprocess.run(["dosbox", "-conf", os.path.join(folder, "t.conf"), "-noconsole"], env=env,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=90)
-    out = open(os.path.join(folder, "OUT.TXT"), "rb").read()
-    screen = open(os.path.join(folder, "SCREEN.BIN"), "rb").read()
-    text1 = bytes(screen[c * 2] for c in range(80))
+    folder = dosbox_test.run_dos(["KEYSTUFF " + dosbox_test.ESCAPE, f"SQUEEZE {paragraphs:X} > OUT.TXT", "DUMP"])
+    out = dosbox_test.read(folder, "OUT.TXT")
+    screen = dosbox_test.Screen(dosbox_test.read(folder, "SCREEN.BIN"))
     shutil.rmtree(folder)
-    ran = text1.startswith(b"artwork & coding by")
-    return ran, out
+    return screen.text(1).startswith(b"artwork & coding by"), out
 
 
 lo, hi = 0x400, 0xC00  # paragraphs: 16 KiB fails, 48 KiB runs

@@ -2,7 +2,8 @@
 // own code: the same sources, freestanding 32-bit x86 with the DOS build's
 // soft float, the clock moving 5 hundredths a reading, Escape after POLLS
 // key checks, the screen copied as TWAD.COM copies it into video memory.
-// bench/frame_count.sh builds and counts it.
+// bench/frame_count.sh builds and counts it. (platform/sim cannot serve:
+// it needs the hosted library, which this freestanding 32-bit build lacks.)
 #include "console/platform.h"
 namespace {
 int32_t hundredths = 12 * 360000;

@@ -10,7 +10,8 @@ import subprocess
 import sys
 import tempfile
 
-CASE, BUILD = sys.argv[1], sys.argv[2]
+# The case and the build; a bench that imports this sets BUILD itself.
+CASE, BUILD = (sys.argv[1], sys.argv[2]) if __name__ == "__main__" else (None, None)
 PROGRAMS = {
     "TWAD.COM": "platform/dos/TWAD.COM",
     "TWADMQ.COM": "tests/dos/TWADMQ.COM",

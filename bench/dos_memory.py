@@ -25,9 +25,9 @@ def run(paragraphs):
     return screen.text(1).startswith(b"artwork & coding by"), out
 
 
-lo, hi = 0x400, 0xC00  # paragraphs: 16 KiB fails, 48 KiB runs
+lo, hi = 0x500, 0xC00  # paragraphs: 20 KiB fails, 48 KiB runs
 if run(lo)[0] or not run(hi)[0]:
-    sys.exit("16 KiB should fail and 48 KiB run")
+    sys.exit("20 KiB should fail and 48 KiB run")
 while hi - lo > 1:
     mid = (lo + hi) // 2
     ok, out = run(mid)

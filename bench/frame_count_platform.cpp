@@ -1,12 +1,15 @@
 // A stand-in platform for counting the instructions of the DOS program's
 // own code: the same sources, freestanding 32-bit x86 with the DOS build's
-// soft float, the clock moving 5 hundredths a reading, Escape after POLLS
-// key checks, the screen copied as TWAD.COM copies it into video memory.
+// soft float, the clock moving only at the PC timer's ticks (18.2 a
+// second) and the ticks coming only in the idle, which returns once the
+// reading gets to its target as TWAD.COM's does, Escape after POLLS key
+// checks, the screen copied as TWAD.COM copies it into video memory.
 // bench/frame_count.sh builds and counts it. (platform/sim cannot serve:
 // it needs the hosted library, which this freestanding 32-bit build lacks.)
 #include "console/platform.h"
 namespace {
-int32_t hundredths = 12 * 360000;
+int32_t ticks = 12 * 65543;  // noon
+int32_t hundredths() { return ticks * 1000 / 182; }
 long polls = 0;
 uint8_t video[4000];
 }
@@ -26,11 +29,11 @@ bool platform_take_key(KeyEntry* entry, bool) {
 }
 int platform_read_input_byte() { return -1; }
 DosTime platform_time_of_day() {
-  hundredths += 5;
-  int32_t h = hundredths;
-  return DosTime{uint8_t(h / 360000), uint8_t(h / 6000 % 60), uint8_t(h / 100 % 60), uint8_t(h % 100)};
+  return dos_time_of(hundredths());
 }
-void platform_idle(int32_t) {}
+void platform_idle(int32_t until) {
+  while (hundredths_until(hundredths(), until) > 0) ++ticks;
+}
 bool platform_break_check() { return false; }
 void platform_set_break_check(bool) {}
 bool platform_redirected(int) { return false; }

@@ -11,6 +11,10 @@ bool same_bits(double a, double b) {
     return bits_a == bits_b;
 }
 
+bool same_reading(DosTime a, DosTime b) {
+    return a.hours == b.hours && a.minutes == b.minutes && a.seconds == b.seconds && a.hundredths == b.hundredths;
+}
+
 // The single nearest to count / 100 for a count of 1 to 2^24 - 1, from
 // integer operations alone: on a PC without a coprocessor a tenth of a
 // division in software. The quotient is taken to 27 bits (24 of the
@@ -58,13 +62,19 @@ float seconds_of_hundredths(int32_t hundredths) {
 }
 
 float seconds_since_midnight(DosTime time) {
-    return seconds_of_hundredths(
-        ((int32_t(time.hours) * 60 + time.minutes) * 60 + time.seconds) * 100 + time.hundredths);
+    return seconds_of_hundredths(hundredths_of_day(time));
 }
 
 float time_of_day() {
     show_changes();
-    return seconds_since_midnight(platform_time_of_day());
+    // The clock moves at the timer's ticks and the pacing reads it several
+    // times between two: the last reading's seconds serve again.
+    DosTime reading = platform_time_of_day();
+    if (!same_reading(reading, console.last_reading)) {
+        console.last_reading = reading;
+        console.last_seconds = seconds_since_midnight(reading);
+    }
+    return console.last_seconds;
 }
 
 void idle_until(double seconds) {

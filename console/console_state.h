@@ -2,6 +2,7 @@
 // operations, in one place. Backends never read it; they get what they need
 // through the arguments of the platform services.
 #pragma once
+#include "platform.h"
 #include "screen.h"
 
 struct ConsoleState {
@@ -14,6 +15,8 @@ struct ConsoleState {
     bool break_check_changed;
     bool failing;            // a run failure is being reported
     bool report_on_screen;   // the report's cursor has been placed
+    DosTime last_reading;    // the clock's last reading (0:00:00.00 at start)
+    float last_seconds;      // and its seconds (0.0)
     double idle_end;         // the time the idle last waited for
     int32_t idle_target;     // its first hundredth (0 for 0.0, as at start)
 };

@@ -2,6 +2,12 @@
 
 namespace {
 
+uint64_t bits_of(double value) {
+    uint64_t bits;
+    __builtin_memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 // The reading for a count of hundredths since the first midnight; a count
 // past a day reads as the next day's reading plus 86,400.
 double reading_of(int32_t hundredths) {
@@ -14,8 +20,7 @@ double reading_of(int32_t hundredths) {
 // Integer operations only, where soft float would take hundreds of
 // instructions for each product and sum.
 int32_t whole_hundredths(double seconds, int32_t limit) {
-    uint64_t bits;
-    __builtin_memcpy(&bits, &seconds, sizeof bits);
+    uint64_t bits = bits_of(seconds);
     int exponent = int(bits >> 52 & 0x7FF) - 1075;  // the value is significand * 2^exponent
     if (exponent > -35) return limit;                // 2^18 seconds and more
     if (exponent < -60) return 0;                    // below 1/256 of a second
@@ -23,6 +28,21 @@ int32_t whole_hundredths(double seconds, int32_t limit) {
     uint64_t hundreds = (significand << 6) + (significand << 5) + (significand << 2);  // below 2^60
     int64_t count = int64_t(hundreds >> -exponent);
     return count < limit ? int32_t(count) : limit;
+}
+
+// Whether the reading for a count comes before `seconds`, a positive time
+// or infinity. Within the first day both are non-negative doubles, whose
+// order is their bit patterns' order, and the reading (0 or a normal
+// single) is widened by moving its exponent and fraction: integer
+// operations again, where soft float takes a widening and a comparison.
+bool reading_before(int32_t count, double seconds) {
+    if (count >= HUNDREDTHS_PER_DAY) return reading_of(count) < seconds;
+    float reading = seconds_of_hundredths(count);
+    uint32_t single;
+    __builtin_memcpy(&single, &reading, sizeof single);
+    uint64_t widened = single == 0 ? 0
+                                   : uint64_t((single >> 23) - 127 + 1023) << 52 | uint64_t(single & 0x7FFFFF) << 29;
+    return widened < bits_of(seconds);
 }
 
 }  // namespace
@@ -37,15 +57,15 @@ int32_t first_hundredth_reaching(double seconds) {
     // next to it: an estimate and a step, where a search of the day would
     // take dozens of soft-float divisions.
     int32_t count = whole_hundredths(seconds, LAST - 1);
-    // (seconds is no NaN here, so < is the order's BELOW.) Stepping up
-    // ends at the first count that gets there, the one below having been
-    // read short; otherwise step down while the count below gets there too.
-    if (reading_of(count) < seconds) {
+    // Stepping up ends at the first count that gets there, the one below
+    // having been read short; otherwise step down while the count below
+    // gets there too.
+    if (reading_before(count, seconds)) {
         do
             if (++count == LAST) return LAST;
-        while (reading_of(count) < seconds);
+        while (reading_before(count, seconds));
         return count;
     }
-    while (count > 0 && !(reading_of(count - 1) < seconds)) --count;
+    while (count > 0 && !reading_before(count - 1, seconds)) --count;
     return count;
 }

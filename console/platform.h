@@ -48,6 +48,20 @@ inline DosTime dos_time_of(int32_t hundredths) {
     return time;
 }
 
+// The whole hundredths since midnight that a reading shows.
+inline int32_t hundredths_of_day(DosTime time) {
+    return ((int32_t(time.hours) * 60 + time.minutes) * 60 + time.seconds) * 100 + time.hundredths;
+}
+
+// Hundredths from a reading of `now` (since midnight) until the reading
+// gets to `until`, as platform_idle is asked for it; 0 or less once it has.
+// `until` belongs to the day of a recent reading, so one more than half a
+// day ahead is yesterday's: midnight has passed since.
+inline int32_t hundredths_until(int32_t now, int32_t until) {
+    int32_t ahead = until - now;
+    return ahead > HUNDREDTHS_PER_DAY / 2 ? ahead - HUNDREDTHS_PER_DAY : ahead;
+}
+
 struct CursorPlace {  // a position the terminal's cursor mark can take
     int16_t row;      // 1..25
     int16_t column;   // 1..80

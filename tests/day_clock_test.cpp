@@ -40,6 +40,20 @@ TEST(TerminalClock, TheIdleWakesAtTheFirstInstantTheReadingReachesTheFrameEnd) {
     }
 }
 
+// What every idle, DOS's included, takes as the hundredths still to wait.
+TEST(DayClock, HundredthsUntilATargetOfTodayOrYesterday) {
+    constexpr int32_t DAY = HUNDREDTHS_PER_DAY;
+    struct { int32_t now, until, ahead; } cases[] = {
+        {100, 110, 10}, {110, 110, 0}, {115, 110, -5},
+        {DAY - 2, DAY + 8, 10},  // a frame's end past midnight, read before it
+        {3, DAY + 8, 5},         // and after: yesterday's target
+        {10, DAY + 8, -2},
+        {5, 0, -5},              // a time at midnight or before gives 0
+        {0, DAY / 2, DAY / 2},   // half a day ahead is still today's
+        {0, DAY / 2 + 1, DAY / 2 + 1 - DAY}};
+    for (const auto& c : cases) EXPECT_EQ(hundredths_until(c.now, c.until), c.ahead) << c.now << " to " << c.until;
+}
+
 TEST(TerminalClock, ReadingsWrapAtMidnight) {
     DosTime before = time_at(NS_PER_DAY - NANOSECONDS_PER_HUNDREDTH, 0);
     DosTime after = time_at(NS_PER_DAY - NANOSECONDS_PER_HUNDREDTH, NANOSECONDS_PER_HUNDREDTH);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "../advert/texts.h"
 #include "../console/byte_string.h"
@@ -67,6 +68,22 @@ TEST(Clock, EveryHundredthOfTheDayReadsAsTheNearestSingle) {
         float reading = seconds_since_midnight(dos_time_of(int32_t(n)));
         ASSERT_EQ(bits_of(reading), bits_of(nearest_single(n))) << n;
     }
+}
+
+TEST(Clock, EachReadingGivesItsOwnSecondsWhenReadingsRepeat) {
+    // Readings that repeat, change and come back, one an hour on (the same
+    // minutes, seconds and hundredths), and midnight's, which is
+    // also what the console holds at start.
+    const std::vector<long> readings = {0, 4242, 4242, 4243, 4242, 364242, 0, 0, 8639999, 8639999, 1};
+    std::vector<float> seconds;
+    sim::run([&] { for (size_t i = 0; i < readings.size(); ++i) seconds.push_back(time_of_day()); },
+             [&](sim::Machine& m) {
+                 m.hundredths_per_reading = 0;
+                 m.on_reading = [&m, &readings](long n) { m.clock_hundredths = readings[size_t(n)]; };
+             });
+    ASSERT_EQ(seconds.size(), readings.size());
+    for (size_t i = 0; i < readings.size(); ++i)
+        EXPECT_EQ(bits_of(seconds[i]), bits_of(seconds_of_hundredths(int32_t(readings[i])))) << i;
 }
 
 TEST(Clock, KnownReadings) {

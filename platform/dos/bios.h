@@ -53,6 +53,15 @@ inline uint8_t peek_byte(uint16_t segment, uint16_t offset) {
     return value;
 }
 
+// The BIOS's count of timer ticks since midnight (0040:006C), read in one
+// instruction so that the tick's interrupt cannot come between its halves.
+inline uint32_t timer_ticks() {
+    uint32_t ticks;
+    asm volatile("pushw %%es\n\tmovw $0x40, %w0\n\tmovw %w0, %%es\n\tmovl %%es:0x6C, %0\n\tpopw %%es"
+                 : "=&r"(ticks));
+    return ticks;
+}
+
 inline uint16_t peek_word(uint16_t segment, uint16_t offset) {
     return uint16_t(peek_byte(segment, offset) | peek_byte(segment, uint16_t(offset + 1)) << 8);
 }

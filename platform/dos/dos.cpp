@@ -2,6 +2,7 @@
 // keyboard and the DOS services for the rest.
 #include "../../console/platform.h"
 #include "bios.h"
+#include "coprocessor.h"
 #include "device_info.h"
 
 extern "C" uint8_t dos_memory_short;
@@ -17,6 +18,9 @@ uint16_t page_offset;
 uint8_t page;
 uint16_t shape_at_start;
 bool multiplex_there;  // DOS 3 or later: interrupt 2Fh can be asked
+DosTime kept_reading;  // the last time of day DOS gave, and the tick count then
+uint32_t ticks_of_reading;
+bool reading_kept;
 
 void set_cursor(CursorPlace place) {
     video_call(0x0200, uint16_t(page << 8), 0, uint16_t((place.row - 1) << 8 | (place.column - 1)));
@@ -47,6 +51,7 @@ uint16_t platform_start() {
     if ((major << 8 | minor) < 0x020A) return REQUIRES_DOS_2_10;
     if (dos_memory_short) return OUT_OF_MEMORY;
     multiplex_there = major >= 3;
+    take_coprocessor();
     return 0;
 }
 
@@ -71,8 +76,9 @@ uint8_t monochrome_attribute(uint8_t attribute) {
 }
 
 void platform_show(const TextScreen& screen, uint32_t changed_rows) {
-    for (int row = 0; row < SCREEN_ROWS; ++row) {
-        if (!(changed_rows & (1ul << row))) continue;
+    // Row by row of those flagged, lowest first: a frame changes one.
+    for (; changed_rows != 0; changed_rows &= changed_rows - 1) {
+        int row = __builtin_ctzl(changed_rows);
         const Cell* cells = screen.cells[row];
         Cell shown[SCREEN_COLUMNS];
         if (monochrome) {
@@ -113,17 +119,35 @@ int platform_read_input_byte() {
     return byte;
 }
 
+// DOS works its time of day out of the BIOS's tick count at every call,
+// and DOSBox adds a delay loop of some hundred instructions to each: a
+// reading is kept and given again until the count moves. The count is
+// taken before the reading, so a tick between the two only makes the next
+// call ask DOS again.
 DosTime platform_time_of_day() {
-    Registers time = dos_call(0x2C00);
-    return DosTime{uint8_t(time.cx >> 8), uint8_t(time.cx), uint8_t(time.dx >> 8), uint8_t(time.dx)};
+    uint32_t ticks = timer_ticks();
+    if (!reading_kept || ticks != ticks_of_reading) {
+        Registers time = dos_call(0x2C00);
+        kept_reading = DosTime{uint8_t(time.cx >> 8), uint8_t(time.cx), uint8_t(time.dx >> 8), uint8_t(time.dx)};
+        ticks_of_reading = ticks;
+        reading_kept = true;
+    }
+    return kept_reading;
 }
 
-// The clock moves only at a timer interrupt, so there is nothing to do
-// until the next one: give the time slice back where a multitasker takes
-// it, otherwise halt until an interrupt (the timer's or the keyboard's).
-void platform_idle(int32_t) {
-    if (multiplex_there && release_time_slice()) return;
-    asm volatile("sti\n\thlt");
+// The clock moves only at a timer interrupt, so between two there is
+// nothing to do: give the time slice back where a multitasker takes it,
+// otherwise halt until an interrupt (the timer's or the keyboard's). It
+// returns once the reading gets to `until`, and not at a key: the sequence
+// looks at the keyboard after its wait, and each wake of the sequence
+// costs it a clock reading and comparisons in soft float.
+void platform_idle(int32_t until) {
+    while (hundredths_until(hundredths_of_day(platform_time_of_day()), until) > 0) {
+        while (timer_ticks() == ticks_of_reading) {
+            if (multiplex_there && release_time_slice()) continue;
+            asm volatile("sti\n\thlt");
+        }
+    }
 }
 
 bool platform_break_check() { return (dos_call(0x3300).dx & 0xFF) != 0; }
@@ -153,4 +177,7 @@ uint32_t platform_code_location(const void* resume_address) {
     return uint32_t(code_segment()) << 16 | uint16_t(reinterpret_cast<uintptr_t>(resume_address));
 }
 
-void platform_exit(uint8_t status) { dos_exit(status); }
+void platform_exit(uint8_t status) {
+    release_coprocessor();
+    dos_exit(status);
+}

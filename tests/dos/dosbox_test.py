@@ -143,7 +143,7 @@ def case_dos_2_05():
 
 
 def case_out_of_memory():
-    # SQUEEZE leaves TWAD.COM 16 KiB, less than its data and stack need.
+    # SQUEEZE leaves TWAD.COM 20 KiB, less than its data and stack need.
     folder = run_dos(["DUMP", "copy SCREEN.BIN START.BIN > NUL", "SQUEEZE > OOM.TXT"] + status_commands()
                      + ["DUMP"])
     check_status(folder)

@@ -1,13 +1,14 @@
 // SQUEEZE [PARAGRAPHS]: runs TWAD.COM in a memory block of the paragraphs
-// given in hexadecimal (by default 400: 16 KiB, less than TWAD.COM needs),
-// by holding all but that much of the free memory while DOS loads it. The 16 KiB
-// are filled with non-zero bytes first, so that a program that reads
-// storage it never set finds no zeros there.
+// given in hexadecimal (by default 500: 20 KiB, room to load TWAD.COM but
+// less than its data and stack need), by holding all but that much of the
+// free memory while DOS loads it. The 20 KiB are filled with non-zero
+// bytes first, so that a program that reads storage it never set finds no
+// zeros there.
 #include "../../platform/dos/bios.h"
 
 namespace {
 
-constexpr uint16_t LEFT_FOR_TWAD = 0x400;  // paragraphs: 16 KiB
+constexpr uint16_t LEFT_FOR_TWAD = 0x500;  // paragraphs: 20 KiB
 constexpr uint16_t KEPT = 0x200;           // this program's own paragraphs: 8 KiB
 
 struct ExecBlock {
@@ -23,7 +24,7 @@ ExecBlock exec_block;
 
 uint16_t address_of(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
 
-// The paragraphs named on the command line, or 16 KiB's.
+// The paragraphs named on the command line, or 20 KiB's.
 uint16_t left_for_twad() {
     volatile uintptr_t psp_tail = 0x81;  // the command tail's text
     const volatile char* tail = reinterpret_cast<const volatile char*>(psp_tail);

@@ -108,6 +108,12 @@ struct Format {
     }
 
     static int compare(Bits a, Bits b) {
+        // Two non-negative numbers, the clock's every comparison, are in
+        // the order of their patterns.
+        if (!((a | b) & SIGN)) {
+            if (a > INFINITY_BITS || b > INFINITY_BITS) return 2;
+            return a < b ? -1 : a != b;
+        }
         if (is_nan(a) || is_nan(b)) return 2;
         if (((a | b) & ~SIGN) == 0) return 0;  // +0 and -0
         bool negative_a = (a & SIGN) != 0, negative_b = (b & SIGN) != 0;

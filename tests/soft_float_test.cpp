@@ -6,7 +6,6 @@
 #include <limits>
 #include <random>
 
-#include "../platform/dos/coprocessor.h"
 #include "../platform/dos/soft_float/soft_float.h"
 
 namespace {
@@ -132,50 +131,5 @@ TEST(SoftFloat, FrameEndsAndTheirComparisons) {
         }
     }
 }
-
-#if defined(__i386__) || defined(__x86_64__)
-// The host's own x87 under the control word TWAD.COM gives a coprocessor,
-// for the length of a test.
-struct CoprocessorControl {
-    uint16_t saved;
-    CoprocessorControl() {
-        asm volatile("fnstcw %0" : "=m"(saved));
-        set_coprocessor_control(COPROCESSOR_CONTROL);
-    }
-    ~CoprocessorControl() { set_coprocessor_control(saved); }
-};
-
-// The operations on a coprocessor give what the host's SSE arithmetic
-// gives, bit for bit (NaNs aside), subnormals and infinities included:
-// the control word's 53 bits round no sum or quotient twice.
-TEST(Coprocessor, ArithmeticOnRandomOperands) {
-    CoprocessorControl control;
-    Patterns p;
-    for (int i = 0; i < 2000000; ++i) {
-        uint32_t a = p.single_bits(), b = p.single_bits();
-        volatile float sum = single(a) + single(b), quotient = single(a) / single(b);
-        ASSERT_TRUE(same_single(sum, coprocessor_single_add(a, b))) << std::hex << a << " + " << b;
-        ASSERT_TRUE(same_single(quotient, coprocessor_single_divide(a, b))) << std::hex << a << " / " << b;
-        ASSERT_EQ(coprocessor_single_compare(a, b), order(single(a), single(b))) << std::hex << a << " ? " << b;
-        ASSERT_TRUE(same_double(double(single(a)), coprocessor_double_of_single(a))) << std::hex << a;
-        uint64_t x = p.double_bits(), y = p.double_bits();
-        volatile double dsum = double_of(x) + double_of(y);
-        ASSERT_TRUE(same_double(dsum, coprocessor_double_add(x, y))) << std::hex << x << " + " << y;
-        ASSERT_EQ(coprocessor_double_compare(x, y), order(double_of(x), double_of(y))) << std::hex << x << " ? " << y;
-    }
-}
-
-TEST(Coprocessor, EveryReadingOfTheDayIsTheHostsQuotient) {
-    CoprocessorControl control;
-    const uint32_t hundred = bits(100.0f);
-    for (int32_t h = 0; h < 8640000; ++h) {
-        volatile float host = float(h) / 100.0f;
-        uint32_t quotient = coprocessor_single_divide(single_of_int(h), hundred);
-        if (quotient != bits(host)) {
-            ASSERT_EQ(quotient, bits(host)) << h;
-        }
-    }
-}
-#endif
 
 }  // namespace

@@ -2,7 +2,6 @@
 // keyboard and the DOS services for the rest.
 #include "../../console/platform.h"
 #include "bios.h"
-#include "coprocessor.h"
 #include "device_info.h"
 
 extern "C" uint8_t dos_memory_short;
@@ -51,7 +50,6 @@ uint16_t platform_start() {
     if ((major << 8 | minor) < 0x020A) return REQUIRES_DOS_2_10;
     if (dos_memory_short) return OUT_OF_MEMORY;
     multiplex_there = major >= 3;
-    take_coprocessor();
     return 0;
 }
 
@@ -135,15 +133,27 @@ DosTime platform_time_of_day() {
     return kept_reading;
 }
 
+// Whether DOS may now read `until` or later: a tick has come since the
+// kept reading, and the ticks since may have moved it that far. Each moves
+// it on by 5.49 hundredths, a little less than 5.5, and the two readings'
+// rounding adds less than 2. A count that went back (midnight) may have.
+bool worth_asking(int32_t until) {
+    uint32_t ticks = timer_ticks();
+    if (ticks == ticks_of_reading) return false;
+    if (ticks < ticks_of_reading) return true;
+    int32_t ahead = hundredths_until(hundredths_of_day(kept_reading), until);
+    return int32_t((ticks - ticks_of_reading) * 11 / 2 + 2) >= ahead;
+}
+
 // The clock moves only at a timer interrupt, so between two there is
 // nothing to do: give the time slice back where a multitasker takes it,
-// otherwise halt until an interrupt (the timer's or the keyboard's). It
-// returns once the reading gets to `until`, and not at a key: the sequence
-// looks at the keyboard after its wait, and each wake of the sequence
-// costs it a clock reading and comparisons in soft float.
+// otherwise halt until an interrupt (the timer's or the keyboard's). DOS
+// is asked for the time only once the ticks say it may have got to
+// `until`, and the idle returns once it has; not at a key, since the
+// sequence looks at the keyboard after its wait.
 void platform_idle(int32_t until) {
     while (hundredths_until(hundredths_of_day(platform_time_of_day()), until) > 0) {
-        while (timer_ticks() == ticks_of_reading) {
+        while (!worth_asking(until)) {
             if (multiplex_there && release_time_slice()) continue;
             asm volatile("sti\n\thlt");
         }
@@ -177,7 +187,4 @@ uint32_t platform_code_location(const void* resume_address) {
     return uint32_t(code_segment()) << 16 | uint16_t(reinterpret_cast<uintptr_t>(resume_address));
 }
 
-void platform_exit(uint8_t status) {
-    release_coprocessor();
-    dos_exit(status);
-}
+void platform_exit(uint8_t status) { dos_exit(status); }

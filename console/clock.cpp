@@ -12,7 +12,11 @@ bool same_bits(double a, double b) {
 }
 
 bool same_reading(DosTime a, DosTime b) {
-    return a.hours == b.hours && a.minutes == b.minutes && a.seconds == b.seconds && a.hundredths == b.hundredths;
+    uint32_t bits_a, bits_b;  // four bytes: one comparison
+    static_assert(sizeof bits_a == sizeof a, "a reading is four bytes");
+    __builtin_memcpy(&bits_a, &a, sizeof a);
+    __builtin_memcpy(&bits_b, &b, sizeof b);
+    return bits_a == bits_b;
 }
 
 // The single nearest to count / 100 for a count of 1 to 2^24 - 1, from

@@ -15,6 +15,21 @@ uint8_t attribute_of(int16_t foreground, int16_t background) {
     return attribute;
 }
 
+// The glyphs as cells of one attribute, four a round: the marquee puts 80
+// every frame, and on a 386 in real mode a loop's own steps for each cell
+// cost as much as its two stores.
+void put_cells(Cell* cell, const char* text, int16_t count, uint8_t attribute) {
+    const uint8_t* glyph = reinterpret_cast<const uint8_t*>(text);
+    const uint8_t* const end = glyph + count;
+    for (; end - glyph >= 4; glyph += 4, cell += 4) {
+        cell[0] = Cell{glyph[0], attribute};
+        cell[1] = Cell{glyph[1], attribute};
+        cell[2] = Cell{glyph[2], attribute};
+        cell[3] = Cell{glyph[3], attribute};
+    }
+    for (; glyph != end; ++glyph, ++cell) *cell = Cell{*glyph, attribute};
+}
+
 }  // namespace
 
 void reset_screen(TextScreen& screen) {
@@ -76,10 +91,8 @@ void write_text(TextScreen& screen, ByteView text) {
         if (screen.cursor_column > SCREEN_COLUMNS) line_end(screen);
         int16_t run = int16_t(SCREEN_COLUMNS - screen.cursor_column + 1);
         if (run > text.length - i) run = int16_t(text.length - i);
-        Cell* cell = &screen.cells[screen.cursor_row - 1][screen.cursor_column - 1];
-        const uint8_t attribute = screen.current_attribute;
-        const char* glyph = text.bytes + i;
-        for (int16_t k = 0; k < run; ++k) cell[k] = Cell{uint8_t(glyph[k]), attribute};
+        put_cells(&screen.cells[screen.cursor_row - 1][screen.cursor_column - 1], text.bytes + i, run,
+                  screen.current_attribute);
         mark_changed(screen, screen.cursor_row);
         screen.cursor_column = int16_t(screen.cursor_column + run);
         i = int16_t(i + run);

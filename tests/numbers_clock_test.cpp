@@ -31,6 +31,23 @@ TEST(Numbers, RoundToInt16TakesHalvesToEven) {
     for (const auto& c : cases) EXPECT_EQ(round_to_int16(c.value), c.result) << c.value;
 }
 
+// Every quarter from beyond -32,768 to beyond 32,767, every whole number
+// among them, and the singles next to the whole ones, against the host's
+// rounding to nearest even, clamped to 16 bits.
+TEST(Numbers, RoundToInt16IsTheNearestEvenClamped) {
+    auto reference = [](float v) {
+        float r = std::nearbyint(v);  // the default mode: to nearest, ties to even
+        return int16_t(r > 32767.0f ? 32767 : r < -32768.0f ? -32768 : r);
+    };
+    for (int quarter = -4 * 33000; quarter <= 4 * 33000; ++quarter) {
+        float v = float(quarter) / 4.0f;
+        for (float w : {v, std::nextafter(v, -1e9f), std::nextafter(v, 1e9f)})
+            ASSERT_EQ(round_to_int16(w), reference(w)) << w;
+    }
+    EXPECT_EQ(round_to_int16(__builtin_nanf("")), 0);
+    EXPECT_EQ(round_to_int16(-0.0f), 0);
+}
+
 TEST(Numbers, CompareNumbersIsExact) {
     EXPECT_EQ(compare_numbers(1.0, 2.0), BELOW);
     EXPECT_EQ(compare_numbers(2.0, 1.0), ABOVE);

@@ -16,9 +16,12 @@ bool monochrome;  // mode 7: Hercules, MDA
 uint16_t page_offset;
 uint8_t page;
 uint16_t shape_at_start;
-bool multiplex_there;  // DOS 3 or later: interrupt 2Fh can be asked
-DosTime kept_reading;  // the last time of day DOS gave, and the tick count then
-uint32_t ticks_of_reading;
+// DOS 3 or later, and no answer yet that nothing takes the time slice:
+// interrupt 2Fh is worth asking.
+bool ask_for_time_slice;
+DosTime kept_reading;       // the last time of day DOS gave,
+int32_t kept_hundredths;    // as hundredths since midnight,
+uint32_t ticks_of_reading;  // and the tick count just before it
 bool reading_kept;
 
 void set_cursor(CursorPlace place) {
@@ -37,6 +40,32 @@ void set_text_mode_if_needed() {
 }
 
 
+// DOS works its time of day out of the BIOS's tick count at every call,
+// and DOSBox adds a delay loop of 320 steps to each: a
+// reading is kept and given again until the count moves. The count is
+// taken before the reading, so a tick between the two only makes the next
+// call ask DOS again.
+void read_time_if_moved() {
+    uint32_t ticks = timer_ticks();
+    if (reading_kept && ticks == ticks_of_reading) return;
+    Registers time = dos_call(0x2C00);
+    kept_reading = DosTime{uint8_t(time.cx >> 8), uint8_t(time.cx), uint8_t(time.dx >> 8), uint8_t(time.dx)};
+    kept_hundredths = hundredths_of_day(kept_reading);
+    ticks_of_reading = ticks;
+    reading_kept = true;
+}
+
+// Whether DOS may now read `until` or later: a tick has come since the
+// kept reading, and the ticks since may have moved it that far. Each moves
+// it on by 5.49 hundredths, a little less than 5.5, and the two readings'
+// rounding adds less than 2. A count that went back (midnight) may have.
+bool worth_asking(int32_t until) {
+    uint32_t ticks = timer_ticks();
+    if (ticks == ticks_of_reading) return false;
+    if (ticks < ticks_of_reading) return true;
+    return int32_t((ticks - ticks_of_reading) * 11 / 2 + 2) >= hundredths_until(kept_hundredths, until);
+}
+
 }  // namespace
 
 uint16_t platform_start() {
@@ -49,7 +78,7 @@ uint16_t platform_start() {
     dos_call(0x4A00, 0x1000);  // keep one 64 KiB segment, give back the rest
     if ((major << 8 | minor) < 0x020A) return REQUIRES_DOS_2_10;
     if (dos_memory_short) return OUT_OF_MEMORY;
-    multiplex_there = major >= 3;
+    ask_for_time_slice = major >= 3;
     return 0;
 }
 
@@ -117,32 +146,9 @@ int platform_read_input_byte() {
     return byte;
 }
 
-// DOS works its time of day out of the BIOS's tick count at every call,
-// and DOSBox adds a delay loop of some hundred instructions to each: a
-// reading is kept and given again until the count moves. The count is
-// taken before the reading, so a tick between the two only makes the next
-// call ask DOS again.
 DosTime platform_time_of_day() {
-    uint32_t ticks = timer_ticks();
-    if (!reading_kept || ticks != ticks_of_reading) {
-        Registers time = dos_call(0x2C00);
-        kept_reading = DosTime{uint8_t(time.cx >> 8), uint8_t(time.cx), uint8_t(time.dx >> 8), uint8_t(time.dx)};
-        ticks_of_reading = ticks;
-        reading_kept = true;
-    }
+    read_time_if_moved();
     return kept_reading;
-}
-
-// Whether DOS may now read `until` or later: a tick has come since the
-// kept reading, and the ticks since may have moved it that far. Each moves
-// it on by 5.49 hundredths, a little less than 5.5, and the two readings'
-// rounding adds less than 2. A count that went back (midnight) may have.
-bool worth_asking(int32_t until) {
-    uint32_t ticks = timer_ticks();
-    if (ticks == ticks_of_reading) return false;
-    if (ticks < ticks_of_reading) return true;
-    int32_t ahead = hundredths_until(hundredths_of_day(kept_reading), until);
-    return int32_t((ticks - ticks_of_reading) * 11 / 2 + 2) >= ahead;
 }
 
 // The clock moves only at a timer interrupt, so between two there is
@@ -152,9 +158,12 @@ bool worth_asking(int32_t until) {
 // `until`, and the idle returns once it has; not at a key, since the
 // sequence looks at the keyboard after its wait.
 void platform_idle(int32_t until) {
-    while (hundredths_until(hundredths_of_day(platform_time_of_day()), until) > 0) {
+    for (read_time_if_moved(); hundredths_until(kept_hundredths, until) > 0; read_time_if_moved()) {
         while (!worth_asking(until)) {
-            if (multiplex_there && release_time_slice()) continue;
+            if (ask_for_time_slice) {
+                if (release_time_slice()) continue;
+                ask_for_time_slice = false;  // no multitasker: it will not appear during the run
+            }
             asm volatile("sti\n\thlt");
         }
     }

@@ -108,8 +108,7 @@ struct Format {
     }
 
     static int compare(Bits a, Bits b) {
-        // Two non-negative numbers, the clock's every comparison, are in
-        // the order of their patterns.
+        // Two non-negative numbers are in the order of their patterns.
         if (!((a | b) & SIGN)) {
             if (a > INFINITY_BITS || b > INFINITY_BITS) return 2;
             return a < b ? -1 : a != b;
@@ -196,8 +195,14 @@ uint32_t single_divide(uint32_t a, uint32_t b) {
 }
 
 uint64_t double_of_single(uint32_t single) {
-    uint64_t sign = uint64_t(single & Single::SIGN) << 32;
     int e = Single::exponent(single);
+    if (e != 0 && e != 255) {
+        // A normal number, the common case, in 32-bit halves: the exponent
+        // rebased and the fraction split across them.
+        uint32_t high = (single & Single::SIGN) | uint32_t(e - 127 + 1023) << 20 | (single & Single::FRACTION) >> 3;
+        return uint64_t(high) << 32 | uint32_t(single << 29);
+    }
+    uint64_t sign = uint64_t(single & Single::SIGN) << 32;
     uint64_t fraction = single & Single::FRACTION;
     if (e == 255) return sign | Double::INFINITY_BITS | fraction << 29 | (fraction != 0 ? Double::QUIET : 0);
     if (e == 0) {
@@ -215,4 +220,14 @@ uint64_t double_of_single(uint32_t single) {
 uint64_t double_add(uint64_t a, uint64_t b) { return Double::add(a, b); }
 
 int single_compare(uint32_t a, uint32_t b) { return Single::compare(a, b); }
-int double_compare(uint64_t a, uint64_t b) { return Double::compare(a, b); }
+int double_compare(uint64_t a, uint64_t b) {
+    // Two non-negative finite numbers, the clock's every comparison, by
+    // their patterns' halves: on a 16-bit machine a 64-bit test is several.
+    uint32_t a_high = uint32_t(a >> 32), b_high = uint32_t(b >> 32);
+    if (a_high < 0x7FF00000u && b_high < 0x7FF00000u) {
+        if (a_high != b_high) return a_high < b_high ? -1 : 1;
+        uint32_t a_low = uint32_t(a), b_low = uint32_t(b);
+        return a_low < b_low ? -1 : a_low != b_low;
+    }
+    return Double::compare(a, b);
+}

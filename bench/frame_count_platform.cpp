@@ -17,8 +17,10 @@ extern "C" {
 uint16_t platform_start() { return 0; }
 void platform_take_screen() {}
 void platform_show(const TextScreen& screen, uint32_t changed_rows) {
-  for (int row = 0; row < SCREEN_ROWS; ++row)
-    if (changed_rows & (1u << row)) __builtin_memcpy(video + row * 160, screen.cells[row], 160);
+  for (; changed_rows != 0; changed_rows &= changed_rows - 1) {
+    int row = __builtin_ctz(changed_rows);
+    __builtin_memcpy(video + row * 160, screen.cells[row], 160);
+  }
 }
 void platform_release_screen(const TextScreen&, const CursorPlace*) {}
 bool platform_enhanced_keyboard() { return true; }

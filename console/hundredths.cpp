@@ -32,17 +32,10 @@ int32_t whole_hundredths(double seconds, int32_t limit) {
 
 // Whether the reading for a count comes before `seconds`, a positive time
 // or infinity. Within the first day both are non-negative doubles, whose
-// order is their bit patterns' order, and the reading (0 or a normal
-// single) is widened by moving its exponent and fraction: integer
-// operations again, where soft float takes a widening and a comparison.
+// order is their patterns' order: one integer comparison.
 bool reading_before(int32_t count, double seconds) {
     if (count >= HUNDREDTHS_PER_DAY) return reading_of(count) < seconds;
-    float reading = seconds_of_hundredths(count);
-    uint32_t single;
-    __builtin_memcpy(&single, &reading, sizeof single);
-    uint64_t widened = single == 0 ? 0
-                                   : uint64_t((single >> 23) - 127 + 1023) << 52 | uint64_t(single & 0x7FFFFF) << 29;
-    return widened < bits_of(seconds);
+    return bits_of(seconds_of_hundredths(count)) < bits_of(seconds);
 }
 
 }  // namespace

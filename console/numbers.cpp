@@ -29,9 +29,7 @@ int16_t round_to_int16(float value) {
     if (value >= 32767.0f) return 32767;
     if (value <= -32768.0f) return -32768;
     int32_t whole = static_cast<int32_t>(value);  // toward zero, exact here
-    float truncated = static_cast<float>(whole);
-    if (truncated == value) return static_cast<int16_t>(whole);  // whole already: nothing to round
-    float fraction = value - truncated;
+    float fraction = value - static_cast<float>(whole);
     bool odd = (whole & 1) != 0;
     if (fraction > 0.5f || (fraction == 0.5f && odd)) ++whole;
     if (fraction < -0.5f || (fraction == -0.5f && odd)) --whole;

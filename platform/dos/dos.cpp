@@ -20,7 +20,6 @@ uint16_t shape_at_start;
 // interrupt 2Fh is worth asking.
 bool ask_for_time_slice;
 DosTime kept_reading;       // the last time of day DOS gave,
-int32_t kept_hundredths;    // as hundredths since midnight,
 uint32_t ticks_of_reading;  // and the tick count just before it
 bool reading_kept;
 
@@ -50,7 +49,6 @@ void read_time_if_moved() {
     if (reading_kept && ticks == ticks_of_reading) return;
     Registers time = dos_call(0x2C00);
     kept_reading = DosTime{uint8_t(time.cx >> 8), uint8_t(time.cx), uint8_t(time.dx >> 8), uint8_t(time.dx)};
-    kept_hundredths = hundredths_of_day(kept_reading);
     ticks_of_reading = ticks;
     reading_kept = true;
 }
@@ -63,7 +61,7 @@ bool worth_asking(int32_t until) {
     uint32_t ticks = timer_ticks();
     if (ticks == ticks_of_reading) return false;
     if (ticks < ticks_of_reading) return true;
-    return int32_t((ticks - ticks_of_reading) * 11 / 2 + 2) >= hundredths_until(kept_hundredths, until);
+    return int32_t((ticks - ticks_of_reading) * 11 / 2 + 2) >= hundredths_until(hundredths_of_day(kept_reading), until);
 }
 
 }  // namespace
@@ -105,7 +103,7 @@ uint8_t monochrome_attribute(uint8_t attribute) {
 void platform_show(const TextScreen& screen, uint32_t changed_rows) {
     // Row by row of those flagged, lowest first: a frame changes one.
     for (; changed_rows != 0; changed_rows &= changed_rows - 1) {
-        int row = __builtin_ctzl(changed_rows);
+        int row = __builtin_ctz(changed_rows);
         const Cell* cells = screen.cells[row];
         Cell shown[SCREEN_COLUMNS];
         if (monochrome) {
@@ -158,7 +156,7 @@ DosTime platform_time_of_day() {
 // `until`, and the idle returns once it has; not at a key, since the
 // sequence looks at the keyboard after its wait.
 void platform_idle(int32_t until) {
-    for (read_time_if_moved(); hundredths_until(kept_hundredths, until) > 0; read_time_if_moved()) {
+    for (read_time_if_moved(); hundredths_until(hundredths_of_day(kept_reading), until) > 0; read_time_if_moved()) {
         while (!worth_asking(until)) {
             if (ask_for_time_slice) {
                 if (release_time_slice()) continue;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../advert/advert.h"
+#include "fixture.h"
 #include "sim_helpers.h"
 
 namespace {
@@ -30,41 +31,39 @@ std::vector<const sim::Shown*> closing_updates() {
     return updates;
 }
 
-std::string padded(ByteView text) {
-    std::string row(text.bytes, size_t(text.length));
-    return row + std::string(80 - row.size(), ' ');
-}
-
-std::string overlay(std::string under, ByteView text) {
-    under.replace(0, size_t(text.length), text.bytes, size_t(text.length));
+// What a row shows after a frame: the frame's text over what the row's
+// earlier frames left (each line is shorter than the one before it).
+std::string overlay(std::string under, const FadeFrame& frame) {
+    std::string row = padded_row(frame);
+    size_t end = size_t(frame.column - 1) + frame.text.size();
+    under.replace(0, end, row, 0, end);
     return under;
 }
 
 void expect_whole_closing() {
     std::vector<const sim::Shown*> updates = closing_updates();
     // 18 steps on row 21, 6 credit steps.
+    const std::vector<FadeFrame>& fixture = closing_fixture();
+    ASSERT_EQ(fixture.size(), 24u);
     ASSERT_EQ(updates.size(), 24u);
-    const std::string name = padded(NAME_LINE);
-    const std::string phone = overlay(name, PHONE_LINE);
-    const std::string call = overlay(phone, CALL_LINE);
-    const Frame frames[24] = {
-        {21, name, 8}, {21, name, 7}, {21, name, 15}, {21, name, 7}, {21, name, 8}, {21, name, 0},
-        {21, phone, 8}, {21, phone, 7}, {21, phone, 15}, {21, phone, 7}, {21, phone, 8}, {21, phone, 0},
-        {21, call, 0}, {21, call, 7}, {21, call, 15}, {21, call, 7}, {21, call, 8}, {21, call, 0},
-        {1, padded(CREDIT_LINE_1), 8}, {1, padded(CREDIT_LINE_1), 7}, {1, padded(CREDIT_LINE_1), 15},
-        {2, padded(CREDIT_LINE_2), 8}, {2, padded(CREDIT_LINE_2), 7}, {2, padded(CREDIT_LINE_2), 15},
-    };
-    const int line_lengths[24] = {55, 55, 55, 55, 55, 55, 47, 47, 47, 47, 47, 47, 46, 46, 46, 46, 46, 46,
-                                  39, 39, 39, 37, 37, 37};
+    std::vector<Frame> frames;
+    std::vector<int> line_lengths;
+    std::string rows[26];
+    for (std::string& row : rows) row = std::string(80, ' ');
+    for (const FadeFrame& step : fixture) {
+        rows[step.row] = overlay(rows[step.row], step);
+        frames.push_back(Frame{step.row, rows[step.row], step.colour});
+        line_lengths.push_back(step.column - 1 + int(step.text.size()));
+    }
     for (int f = 0; f < 24; ++f) {
         const sim::Shown& shown = *updates[size_t(f)];
-        const Frame& expected = frames[f];
+        const Frame& expected = frames[size_t(f)];
         // The first credit step shows the clear with it.
         EXPECT_EQ(shown.changed_rows, f == 18 ? ALL_ROWS : 1u << (expected.row - 1)) << "frame " << f + 1;
         EXPECT_EQ(sim::row_text(shown.screen, expected.row), expected.text) << "frame " << f + 1;
         for (int column = 1; column <= 80; ++column) {
             const Cell& cell = cell_at(shown.screen, expected.row, column);
-            if (column <= line_lengths[f]) {
+            if (column <= line_lengths[size_t(f)]) {
                 ASSERT_EQ(cell.attribute, expected.colour) << "frame " << f + 1 << " column " << column;
             } else if (cell.glyph != ' ') {
                 ASSERT_EQ(cell.attribute, 0) << "frame " << f + 1 << ": an earlier line shows at " << column;

@@ -6,6 +6,7 @@
 #include "../advert/advert.h"
 #include "../advert/pacing.h"
 #include "../console/byte_string.h"
+#include "fixture.h"
 #include "sim_helpers.h"
 
 namespace {
@@ -52,12 +53,18 @@ TEST(Marquee, APassShowsTheTextThroughAnEightyColumnWindow) {
 
 TEST(Marquee, FramesAreWhiteAndNothingElseChanges) {
     run_with_escape_behind(30);
+    const TitleFixture& title = title_fixture();
+    size_t frames = 0;
     for (const sim::Shown* shown : updates_of_row(MARQUEE_ROW)) {
         if (shown->screen.cursor_row == 22) break;
+        ++frames;
         for (int column = 1; column <= 80; ++column)
             ASSERT_EQ(cell_at(shown->screen, MARQUEE_ROW, column).attribute, 15);
         EXPECT_EQ(shown->screen.cursor_column, 81) << "no line end follows a frame";
+        for (int row = 1; row <= SCREEN_ROWS; ++row)
+            if (row != MARQUEE_ROW) ASSERT_EQ(sim::row_text(shown->screen, row), title.glyphs[row - 1]) << "row " << row;
     }
+    EXPECT_EQ(frames, 30u) << "one frame for each key before the Escape";
 }
 
 TEST(Marquee, EscapeAlreadyWaitingDrawsNoFrame) {

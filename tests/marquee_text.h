@@ -1,11 +1,13 @@
 // The 395-character text a marquee pass shows through its 80-column window,
-// for the simulated and the end-to-end runs alike.
+// for the simulated and the end-to-end runs alike: typed out, so that a
+// wrong letter in the program's message shows.
 #pragma once
 #include <string>
 
-#include "../advert/texts.h"
-
 inline std::string marquee_text() {
-    return std::string(80, ' ') + std::string(MARQUEE_MESSAGE.bytes, size_t(MARQUEE_MESSAGE.length)) +
-           std::string(MARQUEE_TAIL.bytes, size_t(MARQUEE_TAIL.length)) + std::string(80, ' ');
+    return std::string(80, ' ') +
+           "This file was downloaded from the Thistlewickharbor BBS -- 207.555.0147 -- Sysop: Ada Quillfen -- "
+           "Multiple shareware/freeware CD-ROMs online -- Official Drelmo File Distribution Site -- "
+           "Internet Access --  Give us a call sometime --   " +
+           std::string(80, ' ');
 }

@@ -3,6 +3,7 @@
 #include "../advert/advert.h"
 #include "../console/console_state.h"
 #include "../console/run.h"
+#include "fixture.h"
 #include "sim_helpers.h"
 
 namespace {
@@ -16,28 +17,12 @@ const TextScreen& title_screen() {
 
 TEST(TitleScreen, EveryCell) {
     const TextScreen& screen = title_screen();
+    const TitleFixture& title = title_fixture();
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
-        std::string expected(80, ' ');
-        int colour = -1;  // blank rows: any colour
-        if (row >= 3 && row <= 10) {
-            ByteView art = BANNER_A[row - 3];
-            expected.replace(0, size_t(art.length), art.bytes, size_t(art.length));
-            colour = 9;
-        } else if (row >= 12 && row <= 19) {
-            ByteView art = BANNER_B[row - 12];
-            expected.replace(0, size_t(art.length), art.bytes, size_t(art.length));
-            colour = 9;
-        } else if (row == 20 || row == 22) {
-            expected = std::string(80, '\xC4');
-            colour = 8;
-        }
-        EXPECT_EQ(sim::row_text(screen, row), expected) << "row " << row;
+        EXPECT_EQ(sim::row_text(screen, row), title.glyphs[row - 1]) << "row " << row;
         for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
             const Cell& cell = cell_at(screen, row, column);
-            if (colour >= 0 && cell.glyph != ' ') {
-                ASSERT_EQ(cell.attribute, colour) << row << "," << column;
-            }
-            ASSERT_EQ(cell.attribute & 0xF0, 0) << "black background";
+            ASSERT_EQ(cell.attribute, title.colour(row, column)) << row << "," << column << ": black background, its colour";
         }
     }
     EXPECT_EQ(console.screen.cursor_row, 23);

@@ -1,0 +1,90 @@
+#include "fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& name) {
+    std::ifstream in(std::string(TWAD_FIXTURES) + "/" + name);
+    if (!in) throw std::runtime_error("no fixture " + name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (line.empty() || line[0] != '#') lines.push_back(line);
+    return lines;
+}
+
+// The fixture's own legend: the two glyphs beyond ASCII.
+const std::map<std::string, std::pair<unsigned char, int>> NON_ASCII = {
+    {"\xC2\xB2", {0xFD, 2}},      // ² superscript two
+    {"\xE2\x94\x80", {0xC4, 3}},  // ─ light horizontal line
+};
+
+TitleFixture load_title() {
+    std::vector<std::string> lines = lines_of("title.txt");
+    if (lines.size() != 52 || lines[0] != "glyphs" || lines[26] != "colours")
+        throw std::runtime_error("title.txt: not 25 glyph rows and 25 colour rows");
+    TitleFixture title{};
+    for (int row = 0; row < 25; ++row) {
+        const std::string& line = lines[size_t(1 + row)];
+        if (line.size() < 2 || line.front() != '|' || line.back() != '|')
+            throw std::runtime_error("title.txt: glyph row " + std::to_string(row + 1) + " not between bars");
+        std::string utf8 = line.substr(1, line.size() - 2), bytes;
+        for (size_t at = 0; at < utf8.size();) {
+            if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+                bytes += utf8[at++];
+                continue;
+            }
+            bool known = false;
+            for (const auto& [text, glyph] : NON_ASCII)
+                if (utf8.compare(at, size_t(glyph.second), text) == 0) {
+                    bytes += char(glyph.first);
+                    at += size_t(glyph.second);
+                    known = true;
+                }
+            if (!known) throw std::runtime_error("title.txt: a glyph outside the legend");
+        }
+        if (bytes.size() > 80) throw std::runtime_error("title.txt: a row over 80 columns");
+        title.utf8[row] = utf8 + std::string(80 - bytes.size(), ' ');
+        title.glyphs[row] = bytes + std::string(80 - bytes.size(), ' ');
+        const std::string& colours = lines[size_t(27 + row)];
+        if (colours.size() != 80) throw std::runtime_error("title.txt: a colour row not 80 cells");
+        for (int column = 0; column < 80; ++column)
+            title.colours[row][column] = int(std::strtol(colours.substr(size_t(column), 1).c_str(), nullptr, 16));
+    }
+    return title;
+}
+
+std::vector<FadeFrame> load_closing() {
+    std::vector<FadeFrame> frames;
+    for (const std::string& line : lines_of("closing.txt")) {
+        std::istringstream in(line);
+        FadeFrame frame{};
+        in >> frame.row >> frame.column >> frame.colour >> std::ws;
+        std::getline(in, frame.text);
+        if (!in.eof() && in.fail()) throw std::runtime_error("closing.txt: " + line);
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+}  // namespace
+
+const TitleFixture& title_fixture() {
+    static const TitleFixture title = load_title();
+    return title;
+}
+
+const std::vector<FadeFrame>& closing_fixture() {
+    static const std::vector<FadeFrame> frames = load_closing();
+    return frames;
+}
+
+std::string padded_row(const FadeFrame& frame) {
+    std::string row = std::string(size_t(frame.column - 1), ' ') + frame.text;
+    return row + std::string(80 - row.size(), ' ');
+}

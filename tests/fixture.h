@@ -1,0 +1,26 @@
+// The advertisement as it must look, read from tests/fixtures: the title
+// screen cell by cell and the closing frame by frame. Every platform's
+// checks compare with these, never with the program's own tables.
+#pragma once
+#include <string>
+#include <vector>
+
+struct TitleFixture {
+    std::string glyphs[25];     // code page 437 bytes, 80 a row
+    std::string utf8[25];       // the same rows as a terminal shows them, blanks to column 80
+    int colours[25][80];        // foregrounds; the background is black
+    // 1-based, as the screen counts.
+    unsigned char glyph(int row, int column) const { return static_cast<unsigned char>(glyphs[row - 1][size_t(column - 1)]); }
+    int colour(int row, int column) const { return colours[row - 1][column - 1]; }
+};
+
+struct FadeFrame {
+    int row, column, colour;
+    std::string text;  // ASCII
+};
+
+const TitleFixture& title_fixture();
+const std::vector<FadeFrame>& closing_fixture();
+// The closing's texts as their rows show them at the given frame's step:
+// the text from its column, padded with blanks to 80 columns.
+std::string padded_row(const FadeFrame& frame);

@@ -13,6 +13,7 @@
 #include "../platform/terminal/renderer.h"
 #include "../platform/terminal/terminal_kind.h"
 #include "e2e_fixture.h"
+#include "fixture.h"
 #include "emulators.h"
 #include "pty_session.h"
 
@@ -96,11 +97,11 @@ Visible visible_row(const LibvtermReader& terminal, int row) {
 }
 
 // True when every visible glyph belongs to the line at its own column.
-bool part_of(const Visible& visible, ByteView line) {
-    for (int column = 0; column < 80; ++column) {
-        char c = visible.text[size_t(column)];
+bool part_of(const Visible& visible, const std::string& line) {
+    for (size_t column = 0; column < 80; ++column) {
+        char c = visible.text[column];
         if (c == ' ') continue;
-        if (column >= line.length || char(line.at(int16_t(column))) != c) return false;
+        if (line[column] != c) return false;
     }
     return true;
 }
@@ -117,7 +118,8 @@ TEST(TerminalColours, TheClosingShowsOnlyItsLinesInEveryColourMode) {
         LibvtermReader terminal(25, 80);
         const std::vector<int> fade = {shown_colour(8, mode), shown_colour(7, mode), shown_colour(15, mode)};
         bool seen[3] = {false, false, false};
-        const ByteView lines[3] = {NAME_LINE, PHONE_LINE, CALL_LINE};
+        const std::string lines[3] = {padded_row(closing_fixture()[0]), padded_row(closing_fixture()[6]),
+                                      padded_row(closing_fixture()[12])};
         for (char byte : s.output()) {
             terminal.feed(&byte, 1);
             Visible row = visible_row(terminal, 21);
@@ -129,9 +131,7 @@ TEST(TerminalColours, TheClosingShowsOnlyItsLinesInEveryColourMode) {
             for (int colour : row.colours)
                 ASSERT_NE(std::find(fade.begin(), fade.end(), colour), fade.end())
                     << name_of(mode) << ": colour " << colour << " on row 21";
-            if (row.text == std::string(reinterpret_cast<const char*>(lines[line].bytes), size_t(lines[line].length)) +
-                                std::string(size_t(80 - lines[line].length), ' ') &&
-                row.colours.front() == shown_colour(15, mode))
+            if (row.text == lines[line] && row.colours.front() == shown_colour(15, mode))
                 seen[line] = true;
         }
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(seen[i]) << name_of(mode) << ": line " << i << " in white";

@@ -1,4 +1,5 @@
 #include "e2e_fixture.h"
+#include "fixture.h"
 
 #include <unistd.h>
 
@@ -35,7 +36,7 @@ std::string shown(ByteView text) {
 }
 
 ::testing::AssertionResult shows_title(PtySession& s, int milliseconds) {
-    const std::string rule = shown(RULE_LINE);
+    const std::string rule = title_fixture().utf8[21];
     if (s.pump_until([&] { return s.row_text(22) == rule; }, milliseconds)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no title within " << milliseconds << " ms; row 22 shows \""
                                          << s.row_text(22) << "\"";

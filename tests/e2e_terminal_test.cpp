@@ -9,6 +9,7 @@
 #include "../platform/common/cp437.h"
 #include "../platform/terminal/terminal_kind.h"
 #include "e2e_fixture.h"
+#include "fixture.h"
 #include "emulators.h"
 #include "marquee_text.h"
 #include "pty_session.h"
@@ -94,7 +95,7 @@ TEST(TerminalSize, GrowingTheWindowBringsTheWholePictureBack) {
     ASSERT_TRUE(s.pump_until([&] { return s.cell(22, 80).glyph == 0x2500u; }, 3000));
     for (int row = 12; row <= 19; ++row)
         for (int column = 1; column <= 80; ++column)
-            ASSERT_EQ(s.cell(row, column).glyph, CP437_TO_UNICODE[BANNER_B[row - 12].at(int16_t(column - 1))]);
+            ASSERT_EQ(s.cell(row, column).glyph, title_fixture().code_point(row, column));
     EXPECT_EQ(s.row_text(20), s.row_text(22));
     s.send("\x1b");
     EXPECT_EQ(s.wait_exit(8000), 0);
@@ -106,7 +107,7 @@ TEST(TerminalSize, EightyByTwentyFourShowsAllItDraws) {
     PtySession s(TWAD_PATH, options);
     ASSERT_EQ(s.wait_exit(3000), 0);
     EXPECT_EQ(s.cell(22, 80).glyph, 0x2500u);
-    EXPECT_EQ(s.cell(12, 80).glyph, uint32_t(BANNER_B[0].at(79)));
+    EXPECT_EQ(s.cell(12, 80).glyph, title_fixture().code_point(12, 80));
 }
 
 void start_marquee(PtySession& s) {

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <regex>
+#include <set>
 
 #include "../advert/texts.h"
 #include "../platform/common/cp437.h"
 #include "e2e_fixture.h"
+#include "fixture.h"
 #include "emulators.h"
 #include "marquee_text.h"
 #include "pty_session.h"
@@ -31,34 +33,23 @@ SessionOptions io(const std::string& input, const std::string& output = "", int 
 // The title screen, while it runs or, once ended, with the rows below it
 // given back in the terminal's own colours.
 void expect_title_screen(const PtySession& s, bool ended = false) {
+    const TitleFixture& title = title_fixture();
     for (int row = 1; row <= 25; ++row) {
-        std::string expected(80, ' ');
-        int colour = -1;
-        if (row >= 3 && row <= 10) {
-            expected = shown(BANNER_A[row - 3]);
-            colour = LIGHT_BLUE;
-        } else if (row >= 12 && row <= 19) {
-            expected = shown(BANNER_B[row - 12]);
-            colour = LIGHT_BLUE;
-        } else if (row == 20 || row == 22) {
-            expected = shown(RULE_LINE);
-            colour = DARK_GREY;
-        }
         if (row == 21) continue;  // the marquee's
-        EXPECT_EQ(s.row_text(row), expected) << "row " << row;
+        EXPECT_EQ(s.row_text(row), title.utf8[row - 1]) << "row " << row;
         for (int column = 1; column <= 80; ++column) {
             ShownCell cell = s.cell(row, column);
             ASSERT_EQ(cell.background, ended && row >= 23 ? DEFAULT : BLACK) << row << "," << column;
-            if (colour >= 0 && cell.glyph != ' ' && cell.glyph != 0) {
-                ASSERT_EQ(cell.foreground, colour) << row << "," << column;
+            if (title.glyph(row, column) != ' ') {
+                ASSERT_EQ(cell.foreground, ansi_colour(title.colour(row, column))) << row << "," << column;
             }
         }
     }
 }
 
 void expect_credits(const PtySession& s) {
-    EXPECT_EQ(s.row_text(1), shown(CREDIT_LINE_1));
-    EXPECT_EQ(s.row_text(2), shown(CREDIT_LINE_2));
+    EXPECT_EQ(s.row_text(1), padded_row(closing_fixture()[20]));
+    EXPECT_EQ(s.row_text(2), padded_row(closing_fixture()[23]));
     for (int row = 1; row <= 25; ++row)
         for (int column = 1; column <= 80; ++column) {
             ShownCell cell = s.cell(row, column);
@@ -181,10 +172,13 @@ TEST(EndToEnd, AFloodRingsTheBellAtMostOnceAFrame) {
     EXPECT_EQ(s.wait_exit(8000), 0);
     // Some 2,000 keys dropped; a bell goes out with a frame at most, a
     // marquee frame or the closing's first step.
-    std::vector<RowState> states = replay_row_states(s, 21);
-    size_t frames = 1;
+    // Every marquee window row 21 passed through, however the reads came.
+    std::vector<RowState> states = replay_row_states(s, 21, true);
+    std::set<size_t> windows;
     for (const RowState& state : states)
-        if (state.foreground == WHITE) ++frames;
+        if (state.foreground == WHITE && marquee_text().find(state.text) != std::string::npos)
+            windows.insert(marquee_text().find(state.text));
+    size_t frames = 1 + windows.size();
     EXPECT_GT(bells(s), 0u);
     EXPECT_LE(bells(s), frames);
 }
@@ -234,7 +228,7 @@ TEST(EndToEnd, AFloodHoldsEscapeBackByNoMoreThanTheKeyboardBuffer) {
     std::vector<RowState> states = replay_row_states(s, 21);
     std::string last_frame;
     for (const RowState& state : states) {
-        if (state.text == shown(NAME_LINE)) break;
+        if (state.text == padded_row(closing_fixture()[0])) break;
         if (state.foreground == WHITE) last_frame = state.text;
     }
     size_t from = marquee_position(at_escape), to = marquee_position(last_frame);
@@ -253,15 +247,19 @@ TEST(EndToEnd, InputFromAFileWithEscapeDrawsTwoFramesThenTheClosing) {
     // (the title and frame 1), frame 2, then the closing's first step. The
     // row's blanking before that step may or may not be seen between them,
     // but nothing else is.
-    std::vector<RowState> states = replay_row_states(s, 21);
     const RowState blank{std::string(80, ' '), -1};
     const RowState frame_2{std::string(79, ' ') + "T", WHITE};
-    const RowState name_step{shown(NAME_LINE), DARK_GREY};
+    const RowState name_step{padded_row(closing_fixture()[0]), DARK_GREY};
+    // Every state the row passed through holds them in order...
+    std::vector<RowState> every = replay_row_states(s, 21, true);
+    ASSERT_LE(find_in_order(every, {blank, frame_2, name_step}), every.size()) << "frame 2, then the name in dark grey";
+    // ... and the writes as they came show nothing else before the name.
+    std::vector<RowState> states = replay_row_states(s, 21);
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states[0].text, blank.text);
-    size_t after = find_in_order(states, {blank, frame_2, name_step});
-    ASSERT_LE(after, states.size()) << "frame 2, then the name in dark grey";
-    for (size_t i = 1; i + 1 < after; ++i) {
+    size_t after = 1;
+    while (after < states.size() && states[after].text != name_step.text) ++after;
+    for (size_t i = 1; i < after; ++i) {
         bool expected = states[i].text == blank.text || (states[i].text == frame_2.text && states[i].foreground == WHITE);
         EXPECT_TRUE(expected) << "state " << i << ": " << states[i].text;
     }
@@ -343,8 +341,7 @@ TEST(EndToEnd, SmallerTerminalShowsWhatFitsWithoutWrapping) {
     EXPECT_EQ(s.wait_exit(3000), 0);
     for (int row = 12; row <= 19; ++row)
         for (int column = 1; column <= 60; ++column) {
-            uint8_t byte = BANNER_B[row - 12].at(int16_t(column - 1));
-            ASSERT_EQ(s.cell(row, column).glyph, CP437_TO_UNICODE[byte]) << row << "," << column;
+            ASSERT_EQ(s.cell(row, column).glyph, title_fixture().code_point(row, column)) << row << "," << column;
         }
     EXPECT_EQ(s.cell(20, 1).glyph, 0x2500u) << "the upper rule on the last row";
     EXPECT_EQ(s.cursor_row(), 20);

@@ -19,9 +19,14 @@ std::vector<std::string> lines_of(const std::string& name) {
 }
 
 // The fixture's own legend: the two glyphs beyond ASCII.
-const std::map<std::string, std::pair<unsigned char, int>> NON_ASCII = {
-    {"\xC2\xB2", {0xFD, 2}},      // ² superscript two
-    {"\xE2\x94\x80", {0xC4, 3}},  // ─ light horizontal line
+struct Glyph {
+    unsigned char cp437;
+    size_t utf8_length;
+    unsigned unicode;
+};
+const std::map<std::string, Glyph> NON_ASCII = {
+    {"\xC2\xB2", {0xFD, 2, 0xB2}},        // ² superscript two
+    {"\xE2\x94\x80", {0xC4, 3, 0x2500}},  // ─ light horizontal line
 };
 
 TitleFixture load_title() {
@@ -35,20 +40,24 @@ TitleFixture load_title() {
             throw std::runtime_error("title.txt: glyph row " + std::to_string(row + 1) + " not between bars");
         std::string utf8 = line.substr(1, line.size() - 2), bytes;
         for (size_t at = 0; at < utf8.size();) {
+            if (bytes.size() == 80) throw std::runtime_error("title.txt: a row over 80 columns");
+            unsigned& unicode = title.unicode[row][bytes.size()];
             if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+                unicode = static_cast<unsigned char>(utf8[at]);
                 bytes += utf8[at++];
                 continue;
             }
             bool known = false;
             for (const auto& [text, glyph] : NON_ASCII)
-                if (utf8.compare(at, size_t(glyph.second), text) == 0) {
-                    bytes += char(glyph.first);
-                    at += size_t(glyph.second);
+                if (utf8.compare(at, glyph.utf8_length, text) == 0) {
+                    unicode = glyph.unicode;
+                    bytes += char(glyph.cp437);
+                    at += glyph.utf8_length;
                     known = true;
                 }
             if (!known) throw std::runtime_error("title.txt: a glyph outside the legend");
         }
-        if (bytes.size() > 80) throw std::runtime_error("title.txt: a row over 80 columns");
+        for (size_t column = bytes.size(); column < 80; ++column) title.unicode[row][column] = ' ';
         title.utf8[row] = utf8 + std::string(80 - bytes.size(), ' ');
         title.glyphs[row] = bytes + std::string(80 - bytes.size(), ' ');
         const std::string& colours = lines[size_t(27 + row)];
@@ -82,6 +91,11 @@ const TitleFixture& title_fixture() {
 const std::vector<FadeFrame>& closing_fixture() {
     static const std::vector<FadeFrame> frames = load_closing();
     return frames;
+}
+
+int ansi_colour(int pc_colour) {
+    static const int ANSI[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    return ANSI[pc_colour & 15];
 }
 
 std::string padded_row(const FadeFrame& frame) {

@@ -8,10 +8,12 @@
 struct TitleFixture {
     std::string glyphs[25];     // code page 437 bytes, 80 a row
     std::string utf8[25];       // the same rows as a terminal shows them, blanks to column 80
+    unsigned unicode[25][80];   // each cell's glyph as a Unicode code point
     int colours[25][80];        // foregrounds; the background is black
     // 1-based, as the screen counts.
     unsigned char glyph(int row, int column) const { return static_cast<unsigned char>(glyphs[row - 1][size_t(column - 1)]); }
     int colour(int row, int column) const { return colours[row - 1][column - 1]; }
+    unsigned code_point(int row, int column) const { return unicode[row - 1][column - 1]; }
 };
 
 struct FadeFrame {
@@ -20,6 +22,9 @@ struct FadeFrame {
 };
 
 const TitleFixture& title_fixture();
+// A colour of the 16-colour text palette as the ANSI palette numbers it
+// (a terminal's 12 is the PC's light blue, 9).
+int ansi_colour(int pc_colour);
 const std::vector<FadeFrame>& closing_fixture();
 // The closing's texts as their rows show them at the given frame's step:
 // the text from its column, padded with blanks to 80 columns.

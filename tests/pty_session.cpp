@@ -235,11 +235,17 @@ bool same_settings(const termios& a, const termios& b) {
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-std::vector<RowState> replay_row_states(const PtySession& session, int row) {
+std::vector<RowState> replay_row_states(const PtySession& session, int row, bool every_byte) {
     LibvtermReader terminal(25, 80);
     std::vector<RowState> states;
     size_t start = 0;
-    for (size_t end : session.read_ends()) {
+    std::vector<size_t> ends;
+    if (every_byte) {
+        for (size_t end = 1; end <= session.output().size(); ++end) ends.push_back(end);
+    } else {
+        ends = session.read_ends();
+    }
+    for (size_t end : ends) {
         terminal.feed(session.output().data() + start, end - start);
         start = end;
         RowState state{"", -1};

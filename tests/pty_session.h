@@ -111,8 +111,12 @@ struct RowState {
 };
 
 // Feeds what a session read through a fresh 25 x 80 emulator and lists
-// each new state of the row, as seen at the end of every read.
-std::vector<RowState> replay_row_states(const PtySession& session, int row);
+// each new state of the row, as seen at the end of every read: the
+// program's writes as they arrived, where one read may hold several. With
+// every_byte, the state after every byte: every state the row passed
+// through, a frame half drawn among them, none missed however late the
+// reads came.
+std::vector<RowState> replay_row_states(const PtySession& session, int row, bool every_byte = false);
 
 // The position in states after expected, found in order with any states
 // between them; states.size() + 1 when one of them is not there.

@@ -10,6 +10,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+import fixtures  # noqa: E402
+
 # The case and the build; a bench that imports this sets BUILD itself.
 CASE, BUILD = (sys.argv[1], sys.argv[2]) if __name__ == "__main__" else (None, None)
 PROGRAMS = {
@@ -88,9 +91,23 @@ def check_status(folder):
     check(read(folder, "STATUS.TXT").strip() == b"0", "exit status is not 0")
 
 
+def check_title(screen, what):
+    """Every cell but row 21's as the golden fixture has it: the glyph, and
+    the colour on black where something shows."""
+    for r, row in enumerate(fixtures.title(), start=1):
+        if r == 21:
+            continue
+        for c, (glyph, _, colour) in enumerate(row, start=1):
+            got, attribute = screen.text(r)[c - 1], screen.attributes(r)[c - 1]
+            if got != glyph or (glyph != 32 and attribute != colour) or attribute >> 4 != 0:
+                failures.append(f"{what}: row {r}, column {c} is {got:02X} in {attribute:02X}, "
+                                f"wanted {glyph:02X} in {colour:02X}")
+                return
+
+
 def check_credits(screen):
-    credit_1 = b"artwork & coding by Quillrat [TideWyrm]"
-    credit_2 = b"Copyright (c) 1996 No Rights Reserved"
+    credit_1, credit_2 = [text.encode("ascii") for row, _, colour, text in fixtures.closing()
+                          if row in (1, 2) and colour == 15]
     check(screen.text(1) == credit_1.ljust(80), f"row 1: {screen.text(1)!r}")
     check(screen.text(2) == credit_2.ljust(80), f"row 2: {screen.text(2)!r}")
     for row, line in ((1, credit_1), (2, credit_2)):
@@ -119,7 +136,7 @@ def case_keys_consumed_one_per_check():
     screen = screen_of(folder)
     check(screen.text(21) == b" " * 79 + b"T", f"row 21: {screen.text(21)!r}")
     check(screen.attributes(21)[79] == 15, "frame 2 is not white")
-    check(screen.text(20) == b"\xc4" * 80 and screen.text(22) == b"\xc4" * 80, "the rules are gone")
+    check_title(screen, "the title under frame 2")
 
 
 def case_redirected_input():
@@ -129,10 +146,8 @@ def case_redirected_input():
     check_status(folder)
     check(read(folder, "OUT.TXT") == b"", "something was written to standard output")
     title = screen_of(folder, "TITLE.BIN")
-    check(title.text(20) == b"\xc4" * 80 and title.text(22) == b"\xc4" * 80, "no rules on rows 20 and 22")
+    check_title(title, "the title")
     check(title.text(21) == b" " * 80, "row 21 is not blank")
-    check(all(a == 9 for a, c in zip(title.attributes(12), title.text(12)) if c != 32), "banner not light blue")
-    check(title.text(12)[0] != 32 and title.text(12)[79] != 32, "banner row 12 does not span the row")
     check(title.cursor == (23, 1), f"cursor at {title.cursor}, not (23, 1)")
     check_credits(screen_of(folder))
 

@@ -20,33 +20,8 @@ function read_font(font_path) {
   return Array.from(file.subarray(4, 4 + 256 * 16));
 }
 
-// The golden fixtures in tests/fixtures: the title as 2,000 cells {glyph,
-// foreground, background} and the closing's frames {row, column, colour,
-// text}. The title's legend names the two glyphs beyond ASCII.
-const FIXTURES = path.join(__dirname, "..", "fixtures");
-const LEGEND = { "\u00B2": 0xFD, "\u2500": 0xC4 };
-function fixture_lines(name) {
-  return fs.readFileSync(path.join(FIXTURES, name), "utf8").split("\n").filter(l => l !== "" && !l.startsWith("#"));
-}
-function title_fixture() {
-  const lines = fixture_lines("title.txt");
-  if (lines.length !== 52 || lines[0] !== "glyphs" || lines[26] !== "colours") throw new Error("title.txt: malformed");
-  const cells = [];
-  for (let row = 0; row < 25; ++row) {
-    const glyphs = Array.from(lines[1 + row].slice(1, -1)).map(c => c.charCodeAt(0) < 128 ? c.charCodeAt(0) : LEGEND[c]);
-    if (glyphs.includes(undefined) || glyphs.length > 80) throw new Error(`title.txt: glyph row ${row + 1}`);
-    for (let column = 0; column < 80; ++column)
-      cells.push({ glyph: column < glyphs.length ? glyphs[column] : 32,
-                   foreground: parseInt(lines[27 + row][column], 16), background: 0 });
-  }
-  return cells;
-}
-function closing_fixture() {
-  return fixture_lines("closing.txt").map(line => {
-    const [, row, column, colour, text] = line.match(/^(\d+) +(\d+) +(\d+) (.*)$/);
-    return { row: +row, column: +column, colour: +colour, text };
-  });
-}
+// The golden fixtures in tests/fixtures.
+const { title_fixture, closing_fixture } = require("../fixtures/fixtures");
 
 let failed = false;
 function fail(message) {

@@ -2,7 +2,7 @@
 """twad.exe under wine, on an 80 x 25 pseudo-terminal where wine draws its
 console as cells; what it shows is read back through xterm.js.
 
-usage: wine_test.py CHECK WINE TWAD_EXE TITLE_DUMP_EXE NODE REPLAY_JS [CONSOLE_PROBE_EXE]
+usage: wine_test.py CHECK WINE TWAD_EXE NODE REPLAY_JS [CONSOLE_PROBE_EXE]
 CHECK: title_and_marquee, keys_and_closing, redirected_input, big_console or
 redirected_output (the last two run the console probe, on a 120 x 30
 terminal)."""
@@ -19,8 +19,11 @@ import tempfile
 import termios
 import time
 
-check, wine, twad, title_dump, node, replay = sys.argv[1:7]
-probe = sys.argv[7] if len(sys.argv) > 7 else None
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+import fixtures  # noqa: E402
+
+check, wine, twad, node, replay = sys.argv[1:6]
+probe = sys.argv[6] if len(sys.argv) > 6 else None
 failures = []
 DARK_GREY, LIGHT_BLUE, WHITE = 8, 12, 15  # as xterm.js numbers the 16 colours
 
@@ -116,19 +119,13 @@ MESSAGE = "This file was downloaded from the Thistlewickharbor BBS"
 
 
 def expected_title():
-    """The title's rows as the simulated machine draws them: (glyph, colour)."""
-    out = subprocess.run([wine, title_dump, "rows"], capture_output=True, check=True).stdout.decode("ascii")
-    cp437 = bytes(range(256)).decode("cp437")
-    rows = []
-    for line in out.splitlines()[:25]:
-        cells = [tuple(int(v) for v in cell.split(",")) for cell in line.split(" ")]
-        rows.append([(cp437[glyph] if glyph >= 32 else " ", colour) for glyph, colour in cells])
-    return rows
+    """The title's rows as the golden fixture has them: (glyph, colour)."""
+    return [[(glyph, colour) for _, glyph, colour in row] for row in fixtures.title()]
 
 
 def check_title(rows, expected):
     # The 16 colours as xterm.js numbers them, for the DOS colours used.
-    ansi = {0: 0, 7: 7, 8: 8, 9: 12, 15: 15}
+    ansi = dict(enumerate([0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]))
     for r in range(25):
         if r == 20:
             continue  # the marquee's row
@@ -148,7 +145,8 @@ def check_title(rows, expected):
 
 def check_credits(rows, cursor):
     line1, line2 = text_of(rows[0]).rstrip(), text_of(rows[1]).rstrip()
-    if not line1.startswith("artwork & coding by") or not line2.startswith("Copyright"):
+    credits = [text for row, _, colour, text in fixtures.closing() if row in (1, 2) and colour == 15]
+    if [line1, line2] != credits:
         fail(f"the credits: {line1!r} / {line2!r}")
     if rows[0][0][1] != WHITE:
         fail(f"the credits in colour {rows[0][0][1]}")

@@ -16,6 +16,7 @@
 const fs = require('fs');
 const path = require('path');
 require('emulators');  // sets globalThis.emulators
+const { title_fixture, closing_fixture } = require('../../fixtures/fixtures');
 const emulators = globalThis.emulators;
 
 const [build, fpu] = [process.argv[2], process.argv[3] === 'fpu'];
@@ -82,8 +83,21 @@ process.on('unhandledRejection', crashed);
     const marquee = await ci.fsReadFile('MARQUEE.BIN');
     const end = await ci.fsReadFile('SCREEN.BIN');
     if (row(marquee, 21) !== ' '.repeat(79) + 'T') failures.push(`row 21 after two frames: "${row(marquee, 21)}"`);
-    if (!row(end, 1).startsWith('artwork & coding by')) failures.push(`row 1 at the end: "${row(end, 1)}"`);
-    if (!row(end, 2).startsWith('Copyright')) failures.push(`row 2 at the end: "${row(end, 2)}"`);
+    // The title under the marquee, cell by cell, as the golden fixture has it.
+    const title = title_fixture();
+    for (let i = 0; i < 2000; ++i) {
+      if (Math.floor(i / 80) === 20) continue;
+      const glyph = marquee[i * 2], attribute = marquee[i * 2 + 1], want = title[i];
+      if (glyph !== want.glyph || (want.glyph !== 32 && attribute !== want.foreground) || attribute >> 4 !== 0) {
+        failures.push(`the title: row ${Math.floor(i / 80) + 1}, column ${i % 80 + 1} is ${glyph} in ${attribute}, ` +
+                      `wanted ${want.glyph} in ${want.foreground}`);
+        break;
+      }
+    }
+    const credits = closing_fixture().filter((f) => f.colour === 15 && f.row <= 2);
+    for (const credit of credits) {
+      if (row(end, credit.row) !== credit.text.padEnd(80)) failures.push(`row ${credit.row} at the end: "${row(end, credit.row)}"`);
+    }
     if (!attributes(end, 1).slice(0, 39).every((a) => a === 15)) failures.push('the credits are not white');
     if (end[4000] !== 3 || end[4001] !== 0) failures.push(`cursor at ${end[4000] + 1},${end[4001] + 1}, not 4,1`);
   }

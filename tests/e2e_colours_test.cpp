@@ -2,6 +2,9 @@
 // mode, the closing step by step, terminals without background colour
 // erase, and the same recordings replayed through xterm.js.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
 #include <unistd.h>
 
 #include <algorithm>
@@ -187,8 +190,26 @@ TEST(TerminalColours, No24BitSequenceCarriesBothColours) {
 
 TEST(TerminalColours, InsideGnuScreenEveryCellOfTheTitleIsBlack) {
     if (access("/usr/bin/screen", X_OK) != 0) GTEST_SKIP() << "GNU screen is not installed";
+    // GNU screen's server leaves the session it was started in: it gets a
+    // socket folder of its own, and is told to quit however the test ends.
+    struct ScreenServer {
+        std::string folder;
+        ScreenServer() {
+            char name[] = "/tmp/twad-screen-XXXXXX";
+            if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp");
+            folder = name;
+        }
+        ~ScreenServer() {
+            std::string quit = "SCREENDIR='" + folder + "' /usr/bin/screen -X quit > /dev/null 2>&1";
+            if (std::system(quit.c_str()) != 0) {
+                // No session left to quit.
+            }
+            std::string remove = "rm -rf '" + folder + "'";
+            if (std::system(remove.c_str()) != 0) ADD_FAILURE() << "cannot remove " << folder;
+        }
+    } server;
     SessionOptions options;
-    options.environment = {"TERM=xterm", "LANG=C.UTF-8", "HOME=/tmp"};
+    options.environment = {"TERM=xterm", "LANG=C.UTF-8", "HOME=/tmp", "SCREENDIR=" + server.folder};
     options.arguments = {"-q", "-c", "/dev/null", TWAD_PATH};
     PtySession s("/usr/bin/screen", options);
     std::string rule;

@@ -145,11 +145,12 @@ size_t bells(const PtySession& s) { return size_t(std::count(s.output().begin(),
 TEST(EndToEnd, AnEscapeTypedIntoAFullKeyboardBufferEndsTheMarquee) {
     PtySession s(TWAD_PATH);
     ASSERT_TRUE(shows_title(s));
-    type_then_escape(s, 30);
+    // Thirty keys and the Escape in one burst, however fast the frames go:
+    // the buffer fills, the rest are dropped and the Escape takes the
+    // newest key's place.
+    ASSERT_TRUE(s.send_and_wait_read(std::string(30, 'k') + "\x1b", 5000));
     EXPECT_EQ(s.wait_exit(8000), 0) << "taken after at most 15 checks";
     expect_credits(s);
-    // About three keys a frame: the buffer fills and keys are dropped, and
-    // it never drains before the Escape.
     EXPECT_EQ(bells(s), 1u) << "the bell once, when keys start being dropped";
 }
 

@@ -62,7 +62,8 @@ TEST(Marquee, FramesAreWhiteAndNothingElseChanges) {
             ASSERT_EQ(cell_at(shown->screen, MARQUEE_ROW, column).attribute, 15);
         EXPECT_EQ(shown->screen.cursor_column, 81) << "no line end follows a frame";
         for (int row = 1; row <= SCREEN_ROWS; ++row) {
-            if (row != MARQUEE_ROW) ASSERT_EQ(sim::row_text(shown->screen, row), title.glyphs[row - 1]) << "row " << row;
+            if (row == MARQUEE_ROW) continue;
+            ASSERT_EQ(sim::row_text(shown->screen, row), title.glyphs[row - 1]) << "row " << row;
         }
     }
     EXPECT_EQ(frames, 30u) << "one frame for each key before the Escape";

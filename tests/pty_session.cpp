@@ -99,8 +99,11 @@ PtySession::~PtySession() {
     close(slave_);
 }
 
+// The child leads a session and a process group of its own: whatever it
+// started there ends with it, a test passed, failed or cut short.
 void PtySession::kill_program() {
     if (child_ > 0 && status_ < 0) {
+        kill(-child_, SIGKILL);
         kill(child_, SIGKILL);
         int status;
         waitpid(child_, &status, 0);

@@ -3,9 +3,11 @@
 
 usage: dosbox_test.py CASE BUILD_DIR
 """
+import ctypes
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -34,6 +36,12 @@ def check(condition, message):
         failures.append(message)
 
 
+def end_with_this_test():
+    """In the child before DOSBox starts: it is killed when this test ends,
+    however the test ends (a timeout's SIGKILL included)."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
 def run_dos(commands, files=None, machine="svga_s3"):
     """Runs the commands in DOSBox; returns the folder it worked in."""
     folder = tempfile.mkdtemp(prefix="twad-dos-")
@@ -48,7 +56,8 @@ def run_dos(commands, files=None, machine="svga_s3"):
         conf.write("[autoexec]\n" + "\n".join(lines) + "\n")
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     subprocess.run(["dosbox", "-conf", os.path.join(folder, "test.conf"), "-noconsole"],
-                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=90)
+                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=90,
+                   preexec_fn=end_with_this_test)
     return folder
 
 

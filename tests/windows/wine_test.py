@@ -6,11 +6,13 @@ usage: wine_test.py CHECK WINE TWAD_EXE NODE REPLAY_JS [CONSOLE_PROBE_EXE]
 CHECK: title_and_marquee, keys_and_closing, redirected_input, big_console or
 redirected_output (the last two run the console probe, on a 120 x 30
 terminal)."""
+import ctypes
 import fcntl
 import os
 import pty
 import re
 import shutil
+import signal
 import select
 import struct
 import subprocess
@@ -39,6 +41,9 @@ class Session:
     def __init__(self, argv, stdin_path=None, rows=25, columns=80):
         self.pid, self.master = pty.fork()
         if self.pid == 0:
+            # Killed when this test ends, however it ends; its own process
+            # group (the session pty.fork made) is killed at the end too.
+            ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
             fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
             if stdin_path is not None:
                 fd = os.open(stdin_path, os.O_RDONLY)
@@ -103,7 +108,7 @@ class Session:
     def end(self):
         if self.status is None:
             try:
-                os.kill(self.pid, 9)
+                os.killpg(self.pid, signal.SIGKILL)
                 os.waitpid(self.pid, 0)
             except OSError:
                 pass

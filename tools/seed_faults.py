@@ -50,12 +50,20 @@ def run(command, cwd, log):
 
 
 def suite_fails(scratch, preset, log):
-    """Builds the preset and runs its tests: True when they fail."""
+    """Builds the preset and runs its tests: what failed, or None when
+    everything passed."""
     jobs = str(os.cpu_count() or 2)
     if run(["cmake", "--preset", preset], scratch, log) != 0 or \
        run(["cmake", "--build", "--preset", preset, "-j", jobs], scratch, log) != 0:
-        return True  # a fault that breaks the build is seen too
-    return run(["ctest", "--preset", preset, "-j", jobs], scratch, log) != 0
+        return "the build"  # a fault that breaks the build is seen too
+    failed = os.path.join(scratch, "build", preset, "Testing", "Temporary", "LastTestsFailed.log")
+    if os.path.exists(failed):
+        os.unlink(failed)
+    if run(["ctest", "--preset", preset, "-j", jobs], scratch, log) == 0:
+        return None
+    with open(failed) as f:
+        names = [line.strip().split(":", 1)[-1] for line in f if line.strip()]
+    return f"{len(names)} tests: " + ", ".join(names[:3]) + (", ..." if len(names) > 3 else "")
 
 
 def main():
@@ -88,8 +96,8 @@ def main():
             try:
                 for preset in suites:
                     seen = suite_fails(scratch, preset, log)
-                    holes += not seen
-                    print(f"{name:20} {preset:8} {'fails, as it must' if seen else 'PASSES: the fault goes unseen'}",
+                    holes += seen is None
+                    print(f"{name:20} {preset:8} " + (f"fails: {seen}" if seen else "PASSES: the fault goes unseen"),
                           flush=True)
             finally:
                 with open(file, "w", encoding="utf-8") as f:

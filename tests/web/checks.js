@@ -35,14 +35,15 @@ function check_one_column_a_frame(frames, what) {
 }
 
 // The frames' times, judged by their median: a tenth of a second as the
-// PC's clock counts it, in whole ticks of 55 ms (so 110 ms), and not the
-// three ticks a longer frame would take, however busy the machine.
+// program's single-precision clock counts it (in steps of up to 1/128 s
+// late in the day, so 100 to 110 ms), and not the 125 ms of an eighth,
+// however busy the machine.
 function check_pace(times, what) {
   const gaps = times.slice(1).map((time, i) => time - times[i]);
   const median = h.median(gaps);
   console.log(`${what}: ${gaps.length} intervals, median ${median.toFixed(1)} ms, ` +
               `from ${Math.min(...gaps).toFixed(1)} to ${Math.max(...gaps).toFixed(1)} ms`);
-  if (!(median >= 90 && median <= 140)) h.fail(`${what}: frames a median ${median.toFixed(1)} ms apart, not 110`);
+  if (!(median >= 90 && median <= 120)) h.fail(`${what}: frames a median ${median.toFixed(1)} ms apart, not 100 to 110`);
 }
 
 async function title(t) {

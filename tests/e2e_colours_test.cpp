@@ -13,8 +13,8 @@
 
 #include "../advert/texts.h"
 #include "../platform/common/cp437.h"
-#include "../platform/terminal/renderer.h"
-#include "../platform/terminal/terminal_kind.h"
+#include "../platform/vt/renderer.h"
+#include "../platform/vt/terminal_kind.h"
 #include "e2e_fixture.h"
 #include "fixture.h"
 #include "emulators.h"

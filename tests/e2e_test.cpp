@@ -316,24 +316,27 @@ TEST(EndToEnd, RedirectedOutputLeavesTheScreenOnTheTerminal) {
     EXPECT_EQ(output.contents(), "");
 }
 
-TEST(EndToEnd, WithoutAnyTerminalNothingIsWritten) {
-    TempFile output;
+// No terminal and no door: it says so and fails, rather than run unseen.
+TEST(EndToEnd, WithoutAnyTerminalItSaysSoAndFails) {
+    TempFile output, errors;
     pid_t child = fork();
     if (child == 0) {
         setsid();  // no controlling terminal
         int in = open("/dev/null", O_RDONLY);
         int out = open(output.path().c_str(), O_WRONLY);
+        int err = open(errors.path().c_str(), O_WRONLY);
         dup2(in, 0);
         dup2(out, 1);
-        dup2(out, 2);
+        dup2(err, 2);
         execl(TWAD_PATH, TWAD_PATH, nullptr);
         _exit(127);
     }
     int status;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(output.contents(), "");
+    EXPECT_EQ(errors.contents(), "twad: no terminal to draw on; for a board's caller use --door\n");
 }
 
 TEST(EndToEnd, SmallerTerminalShowsWhatFitsWithoutWrapping) {

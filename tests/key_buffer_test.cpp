@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/terminal/key_arrival.h"
+#include "../platform/vt/key_arrival.h"
 
 namespace {
 

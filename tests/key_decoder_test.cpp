@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/terminal/key_decoder.h"
+#include "../platform/vt/key_decoder.h"
 
 namespace {
 

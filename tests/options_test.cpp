@@ -18,6 +18,9 @@ TEST(Options, WhatTheCommandLineAsksFor) {
         {{"words", "--bogus"}, Request::BAD_OPTION, "--bogus"},
         {{"words"}, Request::RUN, nullptr},       // the advertisement takes no arguments
         {{"--", "--help"}, Request::RUN, nullptr},  // "--" ends the options
+        {{"--door"}, Request::DOOR, nullptr},
+        {{"--door", "door32.sys"}, Request::DOOR, nullptr},
+        {{"--door", "--bogus"}, Request::DOOR, nullptr},  // the rest is the door's
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"twad"};
@@ -50,6 +53,7 @@ TEST(Options, TheUsageNamesEscapeAndTheDosProgram) {
     EXPECT_NE(usage.find("Escape"), std::string::npos);
     EXPECT_NE(usage.find("TWAD.COM"), std::string::npos);
     EXPECT_NE(usage.find("--version"), std::string::npos);
+    EXPECT_NE(usage.find("--door [DROPFILE]"), std::string::npos);
 }
 
 }  // namespace

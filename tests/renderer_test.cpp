@@ -3,7 +3,7 @@
 #include <string>
 
 #include "../console/screen.h"
-#include "../platform/terminal/renderer.h"
+#include "../platform/vt/renderer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../platform/terminal/terminal_kind.h"
+#include "../platform/vt/terminal_kind.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "key_arrival.h"
+#include "../vt/key_arrival.h"
 #include "terminal_state.h"
 #include "tty.h"
 

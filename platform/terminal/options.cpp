@@ -5,6 +5,7 @@
 
 const char USAGE[] =
     "Usage: twad [--help] [--version]\n"
+    "       twad --door [DROPFILE]\n"
     "Shows the animated advertisement of the Thistlewickharbor bulletin board in\n"
     "this terminal: the board's name in block letters, a message scrolling across\n"
     "the screen until you press Escape (no other key ends it), and a closing that\n"
@@ -13,7 +14,12 @@ const char USAGE[] =
     "TWAD.COM is the same advertisement for DOS.\n"
     "\n"
     "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "  --version  show the version and exit\n"
+    "  --door     show it to a board's caller, as a door: the caller's connection\n"
+    "             is standard input and output, or the one a DOOR32.SYS or\n"
+    "             DOOR.SYS drop file names; code page 437 and ANSI.SYS colour\n"
+    "             (plain text where the drop file says ASCII), paced to the\n"
+    "             caller's line, ended by Escape, a hang-up or the caller's time\n";
 
 namespace {
 
@@ -53,13 +59,17 @@ std::string shown_argument(const char* argument) {
     return shown;
 }
 
-Request request_of(int argc, const char* const* argv, const char** bad) {
+Request request_of(int argc, const char* const* argv, const char** bad, int* door_at) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (std::strcmp(argument, "--") == 0) break;
         if (argument[0] != '-') continue;
         if (std::strcmp(argument, "--help") == 0) return Request::HELP;
         if (std::strcmp(argument, "--version") == 0) return Request::VERSION;
+        if (std::strcmp(argument, "--door") == 0) {
+            if (door_at != nullptr) *door_at = i;
+            return Request::DOOR;
+        }
         *bad = argument;
         return Request::BAD_OPTION;
     }

@@ -3,12 +3,14 @@
 #pragma once
 #include <string>
 
-enum class Request { RUN, HELP, VERSION, BAD_OPTION };
+enum class Request { RUN, HELP, VERSION, DOOR, BAD_OPTION };
 
 // What the arguments ask for. --help and --version are answered at once;
-// any other argument that starts with "-" is a bad option (*bad names it);
-// "--" ends the options, and arguments that are not options are ignored.
-Request request_of(int argc, const char* const* argv, const char** bad);
+// --door hands the run to the door, with the arguments after it (*door_at
+// is its place); any other argument that starts with "-" is a bad option
+// (*bad names it); "--" ends the options, and arguments that are not
+// options are ignored.
+Request request_of(int argc, const char* const* argv, const char** bad, int* door_at = nullptr);
 
 extern const char USAGE[];
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "../../console/platform.h"
-#include "terminal_kind.h"
+#include "../vt/terminal_kind.h"
 
 struct TextScreen;
 

@@ -2,7 +2,7 @@
 // that does it. The screen goes out as VT escape sequences (presenter), keys
 // come decoded from what the terminal sends (keyboard_input), raw mode stands
 // in for break checking (tty), the clock runs from the local time at start
-// (system_clock).
+// (platform/common's posix_clock).
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +14,7 @@
 #include "../../console/platform.h"
 #include "keyboard_input.h"
 #include "presenter.h"
-#include "system_clock.h"
-#include "terminal_kind.h"
+#include "../vt/terminal_kind.h"
 #include "terminal_state.h"
 #include "terminfo.h"
 #include "tty.h"
@@ -47,8 +46,16 @@ bool output_room_taken() {
 }  // namespace
 
 uint16_t platform_start() {
-    start_clock();
+    start_clock(terminal.clock);
     open_terminal();
+    // Nothing to draw on: run unseen it would seem to succeed.
+    if (terminal.screen_fd < 0) {
+        static const char NO_TERMINAL[] = "twad: no terminal to draw on; for a board's caller use --door\n";
+        if (write(STDERR_FILENO, NO_TERMINAL, sizeof NO_TERMINAL - 1) < 0) {
+            // Nowhere to say it either.
+        }
+        std::exit(1);
+    }
     if (!output_room_taken()) return OUT_OF_MEMORY;
     const char* term = std::getenv("TERM");
     ColourMode colours = colour_mode_for(std::getenv("COLORTERM"), term, std::getenv("STY"), std::getenv("TMUX"));
@@ -89,14 +96,14 @@ int platform_read_input_byte() {
     }
 }
 
-DosTime platform_time_of_day() { return read_clock(); }
+DosTime platform_time_of_day() { return read_clock(terminal.clock); }
 
 // Sleeps until the clock reads `until`, waking early for a key, a signal
 // (a resize or a resume among them) or nothing else. A repaint waits for
 // the next frame.
 void platform_idle(int32_t until) {
     terminal.keyboard_quiet = false;
-    int64_t wait = nanoseconds_until_reading(until);
+    int64_t wait = nanoseconds_until_reading(terminal.clock, until);
     if (wait <= 0) return;
     pollfd keyboard{KEYBOARD_FD, POLLIN, 0};
     timespec timeout = timespec_of(wait);

@@ -10,7 +10,8 @@
 
 #include "../../console/platform.h"
 #include "../common/key_buffer.h"
-#include "renderer.h"
+#include "../common/posix_clock.h"
+#include "../vt/renderer.h"
 
 // Reading starts at the first key check and stops for good once an Escape
 // entry is taken.
@@ -45,8 +46,7 @@ struct TerminalState {
     bool keyboard_quiet = false;
 
     // The clock: local time at start, and the monotonic clock then.
-    int64_t start_of_day_ns = 0;
-    int64_t start_monotonic_ns = 0;
+    HostClock clock;
 };
 
 extern TerminalState terminal;

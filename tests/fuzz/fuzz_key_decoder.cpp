@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../../platform/terminal/key_decoder.h"
+#include "../../platform/vt/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

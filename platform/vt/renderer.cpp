@@ -54,7 +54,7 @@ void append_number(std::string& out, int value) { out += std::to_string(value); 
 
 void set_pen(TerminalView& view, std::string& out, uint8_t attribute) {
     if (view.pen == attribute) return;
-    append_pen(out, attribute, view.colours);
+    append_pen(out, attribute, view.colours, view.dialect);
     view.pen = attribute;
 }
 
@@ -64,10 +64,15 @@ void move_to(TerminalView& view, std::string& out, int row, int column) {
     if (view.cursor_row == row && view.cursor_column == column) return;
     if (view.cursor_row == row && column == 1) {
         out += '\r';
-    } else if (view.cursor_row == row) {
+    } else if (view.cursor_row == row && view.dialect == Dialect::VT) {
         out += "\x1b[";
         append_number(out, column);
         out += 'G';
+    } else if (view.cursor_row == row && view.cursor_column >= 1 && column > view.cursor_column) {
+        // ANSI.SYS has no move to a column: forward along the row.
+        out += "\x1b[";
+        append_number(out, column - view.cursor_column);
+        out += 'C';
     } else {
         append_move(out, row, column);
     }
@@ -91,7 +96,12 @@ void append_glyph(std::string& out, uint8_t glyph, GlyphSet glyphs) {
 void put_cell(TerminalView& view, std::string& out, int row, int column, const Cell& cell) {
     move_to(view, out, row, column);
     set_pen(view, out, cell.attribute);
-    append_glyph(out, cell.glyph, view.glyphs);
+    // Code page 437's glyphs for control codes would act as controls.
+    if (view.dialect == Dialect::ANSI_SYS && (cell.glyph < 0x20 || cell.glyph == 0x7F)) {
+        out += CP437_TO_ASCII[cell.glyph];
+    } else {
+        append_glyph(out, cell.glyph, view.glyphs);
+    }
     view.cells[row - 1][column - 1] = cell;
     // In the last column the terminal holds the cursor there, waiting to
     // wrap; only a carriage return is sure to bring it back.
@@ -136,6 +146,8 @@ bool write_gap(TerminalView& view, std::string& out, const TextScreen& screen, i
 // be certain: the whole row known and the terminal at least 80 wide, so
 // that the deletion moves exactly these cells.
 bool shift_row_left(TerminalView& view, std::string& out, const TextScreen& screen, int row) {
+    // ANSI.SYS deletes no characters.
+    if (view.dialect != Dialect::VT) return false;
     if (!view.row_known[row - 1] || view.columns < SCREEN_COLUMNS || view.pen < 0) return false;
     Cell (&shown)[SCREEN_COLUMNS] = view.cells[row - 1];
     const Cell* wanted = screen.cells[row - 1];
@@ -176,12 +188,17 @@ uint8_t clearing_attribute(const TextScreen& screen) {
 
 }  // namespace
 
-void append_pen(std::string& out, uint8_t attribute, ColourMode colours) {
+void append_pen(std::string& out, uint8_t attribute, ColourMode colours, Dialect dialect) {
     int foreground = attribute & 15;
     int background = background_of(attribute);
     out += "\x1b[0;";
     if (attribute & 0x80) out += "5;";
-    if (colours == ColourMode::TRUE_COLOUR) {
+    if (dialect == Dialect::ANSI_SYS) {
+        if (foreground >= 8) out += "1;";
+        append_number(out, 30 + ANSI_OF_DOS[foreground & 7]);
+        out += ';';
+        append_number(out, 40 + ANSI_OF_DOS[background]);
+    } else if (colours == ColourMode::TRUE_COLOUR) {
         // The foreground and the background as two sequences: mlterm takes
         // no 24-bit background after a 24-bit foreground in one.
         for (int layer = 0; layer < 2; ++layer) {
@@ -214,8 +231,10 @@ void append_move(std::string& out, int row, int column) {
     out += 'H';
 }
 
-void reset_view(TerminalView& view, int rows, int columns, ColourMode colours, GlyphSet glyphs, bool bce) {
+void reset_view(TerminalView& view, int rows, int columns, ColourMode colours, GlyphSet glyphs, bool bce,
+                Dialect dialect) {
     view.bce = bce;
+    view.dialect = dialect;
     for (bool& known : view.row_known) known = false;
     view.pen = -1;
     view.cursor_row = view.cursor_column = 0;

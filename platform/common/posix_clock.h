@@ -1,0 +1,18 @@
+// The clock of a program on a Unix host (the terminal program, the door):
+// the local time at start and the monotonic clock since, kept in the
+// backend's own state.
+#pragma once
+#include <cstdint>
+
+#include "day_clock.h"
+
+struct HostClock {
+    int64_t start_of_day_ns = 0;
+    int64_t start_monotonic_ns = 0;
+};
+
+void start_clock(HostClock& clock);
+DosTime read_clock(const HostClock& clock);
+int64_t nanoseconds_until_reading(const HostClock& clock, int32_t hundredths);
+// The monotonic clock, in nanoseconds.
+int64_t monotonic_ns();

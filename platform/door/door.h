@@ -1,0 +1,15 @@
+// The door: the advertisement shown to a board's caller over the caller's
+// connection, set up by the program's start from the command line and the
+// board's drop file.
+#pragma once
+
+struct DoorConnection {
+    int input = 0, output = 1;  // the same descriptor for a socket handed over
+    bool telnet = false;        // telnet's commands come in, and 255 is doubled going out
+    bool ansi = true;           // false: plain text, no escape byte
+    int rows = 25;              // of the caller's screen
+};
+
+// Before the run starts: the connection, and the minutes the caller has
+// left (-1: no limit), counted from now.
+void door_connect(const DoorConnection& connection, long minutes_left);

@@ -1,0 +1,699 @@
+#!/usr/bin/env python3
+"""twad --door as a board runs it: a stand-in board launches it the ways
+boards do (stdio over a socket pair, stdio over a pseudo-terminal, a
+DOOR32.SYS naming an inherited socket), with a controlling terminal of its
+own that must receive nothing, and reads what the caller gets. The bytes
+are turned into text by Python's code page 437 codec (or by luit) and read
+by libvterm, as a BBS terminal would show them.
+
+usage: door_test.py CASE BUILD_DIR
+"""
+import ctypes
+import fcntl
+import os
+import pty
+import re
+import select
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+import fixtures  # noqa: E402
+
+CASE, BUILD = (sys.argv[1], sys.argv[2]) if __name__ == "__main__" else (None, None)
+failures = []
+ESC = b"\x1b"
+
+
+def fail(message):
+    failures.append(message)
+    print("FAILED: " + message, flush=True)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+def program(name):
+    return os.path.join(BUILD, name)
+
+
+def die_with_this_test():
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+class Call:
+    """One caller: the door started as a board starts it, the caller's end
+    of the connection, and the board's own terminal."""
+
+    def __init__(self, link="socket", drop=None, telnet_drop=False, extra_args=(), rows=None, ascii_caller=False,
+                 minutes=99, slow_buffer=None):
+        self.output = b""
+        self.arrivals = []  # (time, bytes) as they came
+        self.board_master, board_slave = pty.openpty()
+        pass_fds = [board_slave]
+        stdin = stdout = None
+        self.drop_path = None
+        door_side = None
+        if link == "pty":
+            self.caller, door_side = pty.openpty()
+            stdin = stdout = door_side
+        else:
+            caller, door_end = socket.socketpair()
+            if slow_buffer:
+                # A slow line holds little: the caller's side takes few bytes.
+                caller.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, slow_buffer)
+                door_end.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, slow_buffer)
+            self.socket = caller
+            self.caller = caller.fileno()
+            door_side = door_end.fileno()
+            self._door_end = door_end
+            if link == "door32":
+                handle = 100  # a handle of its own, as a board's server hands down
+                os.dup2(door_side, handle, inheritable=True)
+                pass_fds.append(handle)
+                devnull = os.open(os.devnull, os.O_RDWR)
+                stdin = stdout = devnull
+                lines = ["2" if telnet_drop else "1", str(handle), "38400", "Stand-in BBS 1.0", "1", "A Caller",
+                         "caller", "20", str(minutes), "0" if ascii_caller else "1", "1"]
+                drop = "\r\n".join(lines) + "\r\n"
+            else:
+                stdin = stdout = door_side
+        args = [program("twad"), "--door"]
+        if drop is not None:
+            f = tempfile.NamedTemporaryFile("w", suffix=".sys", delete=False, newline="")
+            f.write(drop)
+            f.close()
+            self.drop_path = f.name
+            args.append(f.name)
+        args += list(extra_args)
+
+        def board_child():
+            os.setsid()
+            fcntl.ioctl(board_slave, termios.TIOCSCTTY, 0)
+            die_with_this_test()
+
+        env = dict(os.environ, TERM="ansi-bbs", LANG="C.UTF-8")
+        self.process = subprocess.Popen(args, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                                        pass_fds=pass_fds, preexec_fn=board_child, env=env)
+        self.started = time.monotonic()
+        os.close(board_slave)
+        if link == "pty":
+            os.close(door_side)
+        elif link == "door32":
+            os.close(100)
+            os.close(stdin)
+            self._door_end.close()
+        else:
+            self._door_end.close()
+        self.link = link
+
+    def pump(self, seconds, rate=None):
+        """Reads what the caller is sent for this long; at `rate` bytes a
+        second at most, as a slow line would."""
+        until = time.monotonic() + seconds
+        while True:
+            left = until - time.monotonic()
+            if left <= 0:
+                return True
+            ready, _, _ = select.select([self.caller], [], [], min(left, 0.05))
+            if not ready:
+                continue
+            try:
+                data = os.read(self.caller, 1 if rate else 65536)
+            except OSError:
+                data = b""
+            if not data:
+                return False
+            self.output += data
+            self.arrivals.append((time.monotonic() - self.started, data))
+            if rate:
+                time.sleep(len(data) / rate)
+
+    def send(self, data):
+        os.write(self.caller, data)
+
+    def wait_exit(self, seconds):
+        until = time.monotonic() + seconds
+        while time.monotonic() < until:
+            if self.process.poll() is not None:
+                self.pump(0.1)
+                return self.process.returncode
+            if not self.pump(0.05):
+                try:
+                    return self.process.wait(max(0.01, until - time.monotonic()))
+                except subprocess.TimeoutExpired:
+                    return None
+        return self.process.poll()
+
+    def board_terminal_got(self):
+        got = b""
+        while select.select([self.board_master], [], [], 0)[0]:
+            try:
+                data = os.read(self.board_master, 4096)
+            except OSError:
+                break
+            if not data:
+                break
+            got += data
+        return got
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.link == "pty":
+            os.close(self.caller)
+        else:
+            self.socket.close()
+        os.close(self.board_master)
+        if self.drop_path:
+            os.unlink(self.drop_path)
+
+
+def screen_of(text_bytes, rows=25, columns=80):
+    """What libvterm shows after the UTF-8 bytes: (cells, cursor)."""
+    with tempfile.NamedTemporaryFile(delete=False) as f:
+        f.write(text_bytes)
+    out = subprocess.run([program("tests/door/vterm_dump"), f.name, str(rows), str(columns)],
+                         capture_output=True, check=True, text=True).stdout.splitlines()
+    os.unlink(f.name)
+    cursor = tuple(int(v) for v in out[0].split()[1:3])
+    cells = [[tuple(int(v) for v in cell.split(",")) for cell in line.split(" ")] for line in out[1:]]
+    return cells, cursor
+
+
+def cp437_screen(data, rows=25):
+    return screen_of(data.decode("cp437").encode("utf-8"), rows)
+
+
+def row_text(cells, row):
+    return "".join(chr(c[0]) for c in cells[row - 1])
+
+
+# The 16 colours as a terminal numbers them, for the PC's.
+ANSI_OF_PC = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
+
+
+def check_title(cells, what, rows=25):
+    for r, row in enumerate(fixtures.title(), start=1):
+        if r == 21 or r > rows:
+            continue
+        for c, (_, glyph, colour) in enumerate(row, start=1):
+            code, fg, bg = cells[r - 1][c - 1]
+            if chr(code) != glyph or (glyph != " " and fg != ANSI_OF_PC[colour]) or bg not in (0, -1):
+                fail(f"{what}: row {r}, column {c} shows {chr(code)!r} in {fg} on {bg}, wanted {glyph!r} in "
+                     f"{ANSI_OF_PC[colour]}")
+                return
+
+
+def check_credits(cells, what):
+    credits = [text for row, _, colour, text in fixtures.closing() if row in (1, 2) and colour == 15]
+    for row, text in ((1, credits[0]), (2, credits[1])):
+        check(row_text(cells, row) == text.ljust(80), f"{what}: row {row}: {row_text(cells, row)!r}")
+        check(all(cell[1] == 15 for cell in cells[row - 1][:len(text)]), f"{what}: row {row} not white")
+    for row in range(3, 26):
+        if row <= len(cells) and row_text(cells, row).strip():
+            fail(f"{what}: row {row} not blank at the end: {row_text(cells, row)!r}")
+
+
+# ANSI.SYS's sequences: cursor position and moves, erase display and line,
+# save and restore, and SGR with its attributes 0, 1, 5, 7, 30-37, 40-47.
+ANSI_SYS = re.compile(rb"\x1b\[(?:(?:\d*(?:;\d*)?)[Hf]|\d*[ABCD]|2J|K|[su]|(?:\d+(?:;\d+)*)?m)")
+SGR_ALLOWED = {0, 1, 5, 7} | set(range(30, 38)) | set(range(40, 48))
+
+
+def check_ansi_sys(data, what):
+    for at in [m.start() for m in re.finditer(rb"\x1b", data)]:
+        match = ANSI_SYS.match(data, at)
+        if not match:
+            fail(f"{what}: a sequence outside ANSI.SYS's at byte {at}: {data[at:at + 12]!r}")
+            return
+        sequence = match.group(0)
+        if sequence.endswith(b"m") and len(sequence) > 3:
+            for number in sequence[2:-1].split(b";"):
+                if number and int(number) not in SGR_ALLOWED:
+                    fail(f"{what}: SGR {int(number)} is not ANSI.SYS's: {sequence!r}")
+                    return
+    check(b"\xe2\x94" not in data and b"\xc2\xb2" not in data, f"{what}: UTF-8 sent, not code page 437")
+
+
+def run_to_the_end(call, escape_after=1.5, what="the caller"):
+    call.pump(escape_after)
+    call.send(ESC)
+    status = call.wait_exit(15)
+    check(status == 0, f"{what}: exit status {status}")
+    return status
+
+
+def title_part(data):
+    """The bytes up to the first marquee frame: the title as drawn."""
+    end = data.find(b"\x1b[21;80H")
+    return data[:end] if end >= 0 else data
+
+
+# The cases.
+
+def stdio_ways(link):
+    call = Call(link=link)
+    try:
+        run_to_the_end(call, what=link)
+        title, _ = cp437_screen(title_part(call.output))
+        check_title(title, f"{link}: the title")
+        cells, cursor = cp437_screen(call.output)
+        check_credits(cells, f"{link}: the end")
+        check(cursor == (4, 1), f"{link}: the cursor at {cursor}")
+        check_ansi_sys(call.output, link)
+        check(call.board_terminal_got() == b"", f"{link}: the board's own terminal was written to")
+        err = call.process.stderr.read()
+        check(err == b"", f"{link}: said {err!r}")
+    finally:
+        call.close()
+
+
+def case_stdio_socket_pair():
+    stdio_ways("socket")
+
+
+def case_stdio_pseudo_terminal():
+    stdio_ways("pty")
+
+
+def case_door32_inherited_socket():
+    call = Call(link="door32", telnet_drop=True)
+    try:
+        # A telnet client's negotiation and a subnegotiation come before the
+        # Escape; none of it is a key.
+        call.pump(1.0)
+        call.send(b"\xff\xfb\x01\xff\xfd\x03\xff\xfa\x18\x00ANSI\xff\xf0")
+        call.pump(0.5)
+        check(call.process.poll() is None, "telnet's commands ended it")
+        run_to_the_end(call, escape_after=0.3, what="DOOR32.SYS")
+        cells, cursor = cp437_screen(call.output)
+        check_credits(cells, "DOOR32.SYS: the end")
+        title, _ = cp437_screen(title_part(call.output))
+        check_title(title, "DOOR32.SYS: the title")
+        check_ansi_sys(call.output, "DOOR32.SYS")
+        check(call.board_terminal_got() == b"", "the board's own terminal was written to")
+    finally:
+        call.close()
+
+
+def case_ascii_caller():
+    call = Call(link="door32", ascii_caller=True)
+    try:
+        run_to_the_end(call, escape_after=2.0, what="ASCII")
+        data = call.output
+        check(b"\x1b" not in data, "an escape byte sent to an ASCII caller")
+        check(all(b < 0x80 for b in data), "bytes beyond ASCII sent to an ASCII caller")
+        text = data.decode("ascii")
+        lines = text.split("\r\n")
+        # The banner's rows as lines of text, the rules as dashes.
+        check(any(line.startswith("$$$  $$$ a$a") for line in lines), "no banner row in the text")
+        check(any(re.fullmatch(r"-{79}", line) for line in lines), "no rule in the text")
+        # The marquee on one line, redrawn after carriage returns.
+        marquee = [line for line in lines if "\r" in line]
+        check(len(marquee) == 1 and marquee[0].count("\r") >= 5, f"the marquee's line: {marquee!r}")
+        for wanted in ("The Thistlewickharbor BBS", "207.555.0147", "Call Now!",
+                       "artwork & coding by Quillrat [TideWyrm]", "Copyright (c) 1996 No Rights Reserved"):
+            count = sum(1 for line in lines if line.strip() == wanted)
+            check(count == 1, f"{wanted!r} on {count} lines, not once")
+    finally:
+        call.close()
+
+
+def case_bad_drop_files():
+    good = ["2", "7", "38400", "BBS", "1", "Name", "alias", "20", "30", "1", "1"]
+    cases = {
+        "missing": None,
+        "empty": "",
+        "handle not open": "\r\n".join(["2", "93"] + good[2:]) + "\r\n",
+        "garbage lines": "hello\nworld\n",
+        "comm type 7": "\r\n".join(["7"] + good[1:]),
+        "minutes not a number": "\r\n".join(good[:8] + ["lots"] + good[9:]),
+        "short DOOR.SYS": "COM1:\r\n38400\r\n8\r\n",
+        "binary": "\x00\x01\x02",
+    }
+    for what, text in cases.items():
+        if text is None:
+            path = "/nonexistent/door32.sys"
+        else:
+            f = tempfile.NamedTemporaryFile("w", delete=False, newline="")
+            f.write(text)
+            f.close()
+            path = f.name
+        out_r, out_w = os.pipe()
+        result = subprocess.run([program("twad"), "--door", path], stdin=subprocess.DEVNULL, stdout=out_w,
+                                stderr=subprocess.PIPE, timeout=10, preexec_fn=die_with_this_test)
+        os.close(out_w)
+        sent = os.read(out_r, 65536)
+        os.close(out_r)
+        err = result.stderr.decode()
+        check(result.returncode != 0, f"{what}: status {result.returncode}")
+        check(sent == b"", f"{what}: {len(sent)} bytes sent before the refusal")
+        check(err.startswith("twad: ") and err.count("\n") == 1, f"{what}: said {err!r}")
+        if text is not None:
+            os.unlink(path)
+
+
+def hang_up(after):
+    call = Call(link="socket")
+    try:
+        call.pump(after)
+        call.socket.shutdown(socket.SHUT_RDWR)
+        hung_at = time.monotonic()
+        try:
+            call.process.wait(3)
+        except subprocess.TimeoutExpired:
+            pass
+        took = time.monotonic() - hung_at
+        check(call.process.poll() is not None, f"still running after a hang-up at {after} s")
+        check(took < 0.5, f"ended {took:.2f} s after the hang-up")
+    finally:
+        call.close()
+
+
+def case_hang_up_mid_marquee():
+    hang_up(1.5)
+
+
+def case_hang_up_mid_closing():
+    call = Call(link="socket")
+    try:
+        call.pump(1.0)
+        call.send(ESC)
+        call.pump(0.6)  # in the closing, which reads no keys
+        check(call.process.poll() is None, "the closing ended early")
+        call.socket.shutdown(socket.SHUT_RDWR)
+        hung_at = time.monotonic()
+        try:
+            call.process.wait(3)
+        except subprocess.TimeoutExpired:
+            pass
+        took = time.monotonic() - hung_at
+        check(call.process.poll() is not None, "still running after a hang-up in the closing")
+        check(took < 0.5, f"ended {took:.2f} s after a hang-up in the closing")
+    finally:
+        call.close()
+
+
+def marquee_position(data):
+    """Where the marquee is in its text, in the last whole frame received:
+    the bytes up to where the last frame began (a frame rewrites row 21
+    from its first column, or starts with a move there)."""
+    starts = [data.rfind(b"\r"), data.rfind(b"\x1b[21;")]
+    cells, _ = cp437_screen(data[:max(starts)] if max(starts) > 0 else data)
+    row = row_text(cells, 21)
+    text = " " * 80 + fixtures_message() + " " * 80
+    return text.find(row) if row.strip() else -1
+
+
+def fixtures_message():
+    return ("This file was downloaded from the Thistlewickharbor BBS -- 207.555.0147 -- Sysop: Ada Quillfen -- "
+            "Multiple shareware/freeware CD-ROMs online -- Official Drelmo File Distribution Site -- "
+            "Internet Access --  Give us a call sometime --   ")
+
+
+def case_slow_caller():
+    # A 2400-baud caller (240 bytes a second) and one at full speed, side by
+    # side: after 20 s the slow one's marquee is where the clock has it, and
+    # its closing begins within a frame or two of the Escape.
+    fast, slow = Call(link="socket"), Call(link="socket", slow_buffer=1024)
+    try:
+        until = time.monotonic() + 20
+        while time.monotonic() < until:
+            fast.pump(0.01)
+            slow.pump(0.05, rate=240)
+        # What each has received so far, read to its end.
+        fast.pump(0.2)
+        at_fast, at_slow = marquee_position(fast.output), marquee_position(slow.output)
+        print(f"after 20 s: full speed at {at_fast}, 240 B/s at {at_slow}; {len(slow.output)} bytes to the slow one")
+        # A whole-row frame takes the slow line a third of a second (three
+        # columns), and the one shown may be the one before the one on its
+        # way: ten columns at most, where unpaced it would be 90 behind.
+        check(at_fast > 100 and abs(at_fast - at_slow) <= 10, f"the slow caller's marquee at {at_slow}, not {at_fast}")
+        sent = len(slow.output)
+        slow.send(ESC)
+        escape_at = time.monotonic() - slow.started
+        while slow.process.poll() is None and time.monotonic() - slow.started < escape_at + 30:
+            slow.pump(0.05, rate=240)
+        slow.pump(1.0, rate=240)
+        # The name's first step arrives within two frames' bytes of the
+        # Escape at the line's speed.
+        name_at = None
+        seen = b""
+        for when, data in slow.arrivals:
+            seen += data
+            if b"The Thistlewickharbor BBS" in seen and len(seen) > sent:
+                name_at = when
+                break
+        check(name_at is not None and name_at - escape_at < 1.0,
+              f"the closing reached the slow caller {None if name_at is None else round(name_at - escape_at, 2)} s "
+              "after the Escape")
+        check(slow.process.returncode == 0, f"the slow caller's door ended with {slow.process.returncode}")
+        fast.send(ESC)
+        check(fast.wait_exit(10) == 0, "the fast caller's door did not end")
+    finally:
+        fast.close()
+        slow.close()
+
+
+def case_fifty_callers():
+    calls = [Call(link="socket") for _ in range(50)]
+    try:
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline:
+            for call in calls:
+                call.pump(0.002)
+        for call in calls:
+            call.send(ESC)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and any(c.process.poll() is None for c in calls):
+            for call in calls:
+                call.pump(0.002)
+        for call in calls:
+            call.pump(0.05)
+        ended = sum(1 for c in calls if c.process.poll() == 0)
+        check(ended == 50, f"{ended} of 50 callers' doors ended with status 0")
+        for i, call in enumerate(calls):
+            cells, _ = cp437_screen(call.output)
+            if not row_text(cells, 1).startswith("artwork & coding by"):
+                fail(f"caller {i}: no credits at the end")
+                break
+    finally:
+        for call in calls:
+            call.close()
+
+
+def case_time_left():
+    # One minute left: the marquee gives way to the closing at its end, as
+    # after an Escape, and the door ends.
+    call = Call(link="door32", minutes=1)
+    try:
+        call.pump(58)
+        check(call.process.poll() is None, "ended before the caller's time was up")
+        status = call.wait_exit(10)
+        check(status == 0, f"exit status {status} when the time ran out")
+        cells, _ = cp437_screen(call.output)
+        check_credits(cells, "when the time ran out")
+    finally:
+        call.close()
+
+
+def case_door_sys_24_rows():
+    lines = ["COM1:", "38400", "8", "1", "38400", "Y", "N", "Y", "Y", "A Caller", "Town", "555", "555", "pw", "20",
+             "5", "12/25/26", "3600", "60", "GR", "24"] + ["0"] * 31
+    call = Call(link="socket", drop="\r\n".join(lines) + "\r\n")
+    try:
+        run_to_the_end(call, what="DOOR.SYS")
+        rows = [int(m.group(1)) for m in re.finditer(rb"\x1b\[(\d+);\d+H", call.output)]
+        check(rows and max(rows) <= 24, f"a row past 24 reached: {max(rows) if rows else None}")
+        title, _ = cp437_screen(title_part(call.output), rows=24)
+        check_title(title, "DOOR.SYS at 24 rows", rows=24)
+        check_ansi_sys(call.output, "DOOR.SYS")
+    finally:
+        call.close()
+
+
+def case_telnet_through_luit():
+    # Debian's telnet client to a stand-in board that hands the connection
+    # to the door as a DOOR32.SYS telnet handle; the client in a
+    # pseudo-terminal behind luit, which turns code page 437 into UTF-8,
+    # read by libvterm.
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(1)
+    port = listener.getsockname()[1]
+    env = dict(os.environ, TERM="xterm", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    pid, master = pty.fork()
+    if pid == 0:
+        die_with_this_test()
+        fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        os.execvpe("luit", ["luit", "-encoding", "CP437", "--", "telnet", "-E", "-8", "127.0.0.1", str(port)], env)
+    listener.settimeout(10)
+    connection, _ = listener.accept()
+    # The board asks for character mode, as boards do.
+    connection.sendall(b"\xff\xfb\x01\xff\xfb\x03")
+    handle = connection.fileno()
+    drop = tempfile.NamedTemporaryFile("w", delete=False, newline="")
+    drop.write("\r\n".join(["2", str(handle), "38400", "BBS", "1", "Name", "alias", "20", "30", "1", "1"]) + "\r\n")
+    drop.close()
+    door = subprocess.Popen([program("twad"), "--door", drop.name], stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, pass_fds=[handle], preexec_fn=die_with_this_test)
+    connection.close()
+    output = b""
+
+    def pump(seconds):
+        nonlocal output
+        until = time.monotonic() + seconds
+        while time.monotonic() < until:
+            if select.select([master], [], [], 0.05)[0]:
+                try:
+                    output += os.read(master, 65536)
+                except OSError:
+                    return
+
+    try:
+        pump(2.5)
+        cells, _ = screen_of(output)
+        title_row = next((r for r in range(1, 26) if row_text(cells, r).startswith("$$$  $$$ a$a")), None)
+        check(title_row is not None, "the title did not reach the telnet caller: " + repr(output[-200:]))
+        check("This file was" in "".join(row_text(cells, r) for r in range(1, 26)) or
+              any("T" in row_text(cells, r) for r in range(1, 26)), "no marquee")
+        os.write(master, ESC)
+        try:
+            door.wait(15)
+        except subprocess.TimeoutExpired:
+            pass
+        pump(1.0)
+        check(door.poll() == 0, f"the door's status {door.poll()} after Escape over telnet")
+        cells, _ = screen_of(output)
+        text = [row_text(cells, r) for r in range(1, 26)]
+        check(any(line.startswith("artwork & coding by Quillrat [TideWyrm]") for line in text),
+              "no credits for the telnet caller: " + repr(text[:4]))
+    finally:
+        if door.poll() is None:
+            door.kill()
+        try:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+        except OSError:
+            pass
+        os.unlink(drop.name)
+        listener.close()
+
+
+def case_ansilove_renders_the_title():
+    # The title's byte stream as the ANSI art scene's renderer draws it, cell
+    # by cell against the fixture: each cell's 8 x 16 pixels are the glyph
+    # ansilove draws for the fixture's code page 437 byte (from a sheet of
+    # those glyphs it drew in white), in the fixture's colour of the VGA
+    # palette, on black.
+    import zlib
+    call = Call(link="socket")
+    try:
+        run_to_the_end(call, escape_after=0.5)
+    finally:
+        call.close()
+    title = fixtures.title()
+    glyphs = sorted({cell[0] for row in title for cell in row})
+    folder = tempfile.mkdtemp(prefix="twad-ansilove-")
+
+    def render(name, data):
+        source, picture = os.path.join(folder, name + ".ans"), os.path.join(folder, name + ".png")
+        with open(source, "wb") as f:
+            f.write(data)
+        subprocess.run(["ansilove", "-c", "80", "-o", picture, source], check=True, capture_output=True,
+                       preexec_fn=die_with_this_test)
+        return read_png(picture, zlib)
+
+    _, _, sheet = render("sheet", b"\x1b[0;1;37;40m" + bytes(glyphs) + b"\r\n")
+    masks = {}
+    for i, glyph in enumerate(glyphs):
+        masks[glyph] = tuple(sheet(i * 8 + x, y) == 0xFFFFFF for y in range(16) for x in range(8))
+    check(len(set(masks.values())) == len(glyphs), "ansilove draws two of the title's glyphs alike")
+    width, height, pixel = render("title", title_part(call.output))
+    palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+    check(width == 640 and height >= 20 * 16, f"ansilove drew {width} x {height} pixels")
+    wrong = 0
+    for r, row in enumerate(title[:20], start=1):
+        if r == 21 or r * 16 > height:
+            continue
+        for c, (glyph, _, colour) in enumerate(row, start=1):
+            shown = [pixel((c - 1) * 8 + x, (r - 1) * 16 + y) for y in range(16) for x in range(8)]
+            wanted = [palette[colour] if lit else 0 for lit in masks[glyph]]
+            if shown != wanted:
+                if wrong < 3:
+                    print(f"row {r}, column {c}: not glyph {glyph:02X} in colour {colour}")
+                wrong += 1
+    print(f"ansilove: {width} x {height} pixels, {wrong} cells of rows 1-20 unlike the fixture")
+    check(wrong == 0, f"{wrong} cells of the title as ansilove draws it unlike the fixture")
+
+
+def read_png(path, zlib):
+    with open(path, "rb") as f:
+        data = f.read()
+    width, height = struct.unpack(">II", data[16:24])
+    depth, kind = data[24], data[25]
+    chunks, at, palette = b"", 8, None
+    while at < len(data):
+        length = struct.unpack(">I", data[at:at + 4])[0]
+        name = data[at + 4:at + 8]
+        if name == b"IDAT":
+            chunks += data[at + 8:at + 8 + length]
+        elif name == b"PLTE":
+            palette = data[at + 8:at + 8 + length]
+        at += 12 + length
+    raw = zlib.decompress(chunks)
+    size = {2: 3, 6: 4, 3: 1}[kind]
+    if depth != 8 and kind != 3:
+        raise ValueError(f"a PNG of depth {depth}")
+    stride = (width * size * depth + 7) // 8
+    pixels = bytearray(height * stride)
+    for y in range(height):
+        kind_of_filter = raw[y * (stride + 1)]
+        line = raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
+        for x in range(stride):
+            a = pixels[y * stride + x - size] if x >= size else 0
+            b = pixels[(y - 1) * stride + x] if y > 0 else 0
+            c = pixels[(y - 1) * stride + x - size] if x >= size and y > 0 else 0
+            if kind_of_filter == 0:
+                p = 0
+            elif kind_of_filter == 1:
+                p = a
+            elif kind_of_filter == 2:
+                p = b
+            elif kind_of_filter == 3:
+                p = (a + b) >> 1
+            else:
+                e = a + b - c
+                pa, pb, pc = abs(e - a), abs(e - b), abs(e - c)
+                p = a if pa <= pb and pa <= pc else b if pb <= pc else c
+            pixels[y * stride + x] = (line[x] + p) & 0xFF
+
+    def pixel(x, y):
+        at = y * stride + x * size
+        if kind == 3:
+            bit = x * depth
+            index = pixels[y * stride + bit // 8] >> (8 - depth - bit % 8) & ((1 << depth) - 1)
+            i = index * 3
+            return palette[i] << 16 | palette[i + 1] << 8 | palette[i + 2]
+        return pixels[at] << 16 | pixels[at + 1] << 8 | pixels[at + 2]
+    return width, height, pixel
+
+
+CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    CASES[CASE]()
+    for failure in failures:
+        print("FAILED:", failure)
+    sys.exit(1 if failures else 0)

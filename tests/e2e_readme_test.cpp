@@ -56,7 +56,7 @@ TEST(Readme, TheRunCommandShowsTheAdvertisementInAFreshTree) {
     std::string install = "cmake --install '" + tree.path() + "/build/run' --prefix '" + tree.path() +
                           "/installed' > /dev/null";
     ASSERT_EQ(std::system(install.c_str()), 0);
-    for (const char* file : {"bin/twad", "share/man/man6/twad.6", "share/doc/twad/README.md"})
+    for (const char* file : {"bin/twad", "bin/twad-door", "share/man/man6/twad.6", "share/doc/twad/README.md"})
         EXPECT_TRUE(exists(tree.path() + "/installed/" + file)) << file;
 }
 

@@ -21,7 +21,7 @@ deb=$(ls "$work"/deb/*.deb)
 echo "$(basename "$deb"):"
 dpkg-deb -c "$deb"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort | tr '\n' ' ')
-[ "$files" = "./usr/bin/twad ./usr/share/doc/twad/README.md ./usr/share/man/man6/twad.6 " ] ||
+[ "$files" = "./usr/bin/twad ./usr/bin/twad-door ./usr/share/doc/twad/README.md ./usr/share/man/man6/twad.6 " ] ||
   fail "the package's files: $files"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libc6* && $depends == *libtinfo* ]] || fail "Depends: $depends"

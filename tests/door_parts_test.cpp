@@ -1,0 +1,214 @@
+// The door's pure pieces: drop files, telnet, the ASCII picture, and the
+// encoder in ANSI.SYS's set.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+using namespace std::string_literals;
+
+#include "../console/screen.h"
+#include "../platform/door/ascii_text.h"
+#include "../platform/door/drop_file.h"
+#include "../platform/door/telnet.h"
+#include "../platform/vt/renderer.h"
+
+namespace {
+
+std::string lines(std::initializer_list<const char*> list, const char* end = "\r\n") {
+    std::string text;
+    for (const char* line : list) text += std::string(line) + end;
+    return text;
+}
+
+TEST(DropFile, Door32SysLines) {
+    struct {
+        std::string text;
+        Link link;
+        int handle;
+        bool telnet, ansi;
+        long minutes;
+    } cases[] = {
+        {lines({"2", "5", "38400", "Mystic 1.12", "1", "Real Name", "alias", "20", "45", "1", "3"}), Link::HANDLE, 5,
+         true, true, 45},
+        {lines({"1", "12", "2400", "BBS", "1", "N", "a", "10", "3", "0"}, "\n"), Link::HANDLE, 12, false, false, 3},
+        {lines({"0", "0", "0", "BBS", "1", "N", "a", "10", "60", "1", "1"}), Link::LOCAL, 0, false, true, 60},
+        {lines({"  2 ", "7", "0", "BBS", "1", "N", "a", "10", "0", "4", "1"}), Link::HANDLE, 7, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        DoorSettings settings;
+        std::string why;
+        ASSERT_TRUE(parse_drop_file(c.text, &settings, &why)) << why;
+        EXPECT_EQ(settings.link, c.link);
+        EXPECT_EQ(settings.handle, c.handle);
+        EXPECT_EQ(settings.telnet, c.telnet);
+        EXPECT_EQ(settings.ansi, c.ansi);
+        EXPECT_EQ(settings.minutes_left, c.minutes);
+        EXPECT_EQ(settings.rows, 25);
+    }
+}
+
+TEST(DropFile, DoorSysByItsShape) {
+    std::string text = lines({"COM1:", "2400", "8", "1", "2400", "Y", "N", "Y", "Y", "Name", "Town", "555", "555",
+                              "pw", "20", "5", "12/25/26", "600", "10", "GR", "24"});
+    DoorSettings settings;
+    std::string why;
+    ASSERT_TRUE(parse_drop_file(text, &settings, &why)) << why;
+    EXPECT_EQ(settings.link, Link::STDIO);
+    EXPECT_EQ(settings.minutes_left, 10);
+    EXPECT_TRUE(settings.ansi);
+    EXPECT_EQ(settings.rows, 24);
+    std::string ascii = text;
+    ascii.replace(ascii.find("GR"), 2, "NG");
+    ASSERT_TRUE(parse_drop_file(ascii, &settings, &why)) << why;
+    EXPECT_FALSE(settings.ansi);
+    std::string local = text;
+    local.replace(0, 5, "COM0:");
+    ASSERT_TRUE(parse_drop_file(local, &settings, &why)) << why;
+    EXPECT_EQ(settings.link, Link::LOCAL);
+    std::string tall = text;
+    tall.replace(tall.rfind("24"), 2, "50");
+    ASSERT_TRUE(parse_drop_file(tall, &settings, &why)) << why;
+    EXPECT_EQ(settings.rows, 25) << "the picture's 25 rows at most";
+}
+
+TEST(DropFile, WhatIsNoDropFile) {
+    const std::string good[] = {"2", "5", "38400", "BBS", "1", "N", "a", "10", "45", "1", "1"};
+    auto with = [&](int line, const char* text) {
+        std::string file;
+        for (int i = 0; i < 11; ++i) file += (i == line ? std::string(text) : good[i]) + "\r\n";
+        return file;
+    };
+    const std::string cases[] = {
+        "", "\r\n\r\n", "just one line\n", with(0, "3"), with(0, "x"), with(1, "-1"), with(1, ""), with(8, "ten"),
+        with(9, "ANSI"), std::string("2\0" "5\n", 4), "COM1:\r\n2400\r\n",
+        lines({"COM1:", "2400", "8", "1", "2400", "Y", "N", "Y", "Y", "Name", "Town", "555", "555", "pw", "20", "5",
+               "12/25/26", "600", "ten", "GR", "24"}),
+    };
+    for (const std::string& text : cases) {
+        DoorSettings settings;
+        std::string why;
+        EXPECT_FALSE(parse_drop_file(text, &settings, &why)) << testing::PrintToString(text);
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(Telnet, CommandsAreTakenOutAndTwoFiveFiveIsDoubled) {
+    struct {
+        std::string in, data;
+    } cases[] = {
+        {"plain", "plain"},
+        {"\xff\xff", "\xff"},                                 // IAC IAC is the byte
+        {"a\xff\xfb\x01" "b\xff\xfd\x03" "c", "abc"},          // WILL ECHO, DO SGA
+        {"\xff\xfa\x18\x00VT100\xff\xf0\x1b"s, "\x1b"},       // a subnegotiation, then Escape
+        {"\xff\xfa\x1f\xff\xff\x00\xff\xf0x"s, "x"},          // IAC IAC inside one
+        {"\xff\xf1\xff\xf9z", "z"},                           // NOP, GA
+    };
+    for (const auto& c : cases) {
+        // Whole, and a byte at a time: split commands too.
+        for (bool bytewise : {false, true}) {
+            TelnetReader reader;
+            std::string data;
+            if (bytewise) {
+                for (char byte : c.in) telnet_read(reader, reinterpret_cast<const uint8_t*>(&byte), 1, data);
+            } else {
+                telnet_read(reader, reinterpret_cast<const uint8_t*>(c.in.data()), int(c.in.size()), data);
+            }
+            EXPECT_EQ(data, c.data) << testing::PrintToString(c.in) << (bytewise ? " a byte at a time" : "");
+        }
+    }
+    std::string out;
+    telnet_escape(std::string("a\xff" "b", 3), out);
+    EXPECT_EQ(out, "a\xff\xff" "b");
+}
+
+TextScreen screen_of_blanks() {
+    TextScreen screen{};
+    reset_screen(screen);
+    for (auto& row : screen.cells)
+        for (Cell& cell : row) cell = Cell{' ', 7};
+    return screen;
+}
+
+void put(TextScreen& screen, int row, int column, const std::string& text, uint8_t attribute) {
+    for (size_t i = 0; i < text.size(); ++i) screen.cells[row - 1][column - 1 + i] = Cell{uint8_t(text[i]), attribute};
+}
+
+TEST(AnsiSys, OnlyItsSequencesAndCodePage437Bytes) {
+    TerminalView view;
+    reset_view(view, 25, 80, ColourMode::TRUE_COLOUR, GlyphSet::CP437, true, Dialect::ANSI_SYS);
+    TextScreen screen = screen_of_blanks();
+    std::string out;
+    render_rows(view, screen, ALL_ROWS, out);
+    EXPECT_EQ(out, "\x1b[0;37;40m\x1b[H\x1b[2J");
+    out.clear();
+    put(screen, 3, 16, "\xFD\xC4$", 9);
+    put(screen, 20, 1, "\xC4", 8);
+    put(screen, 20, 6, "a", 8);
+    render_rows(view, screen, ALL_ROWS & ~(1u << 20), out);
+    // Light blue is bold blue, dark grey bold black; a short gap is
+    // written over.
+    EXPECT_EQ(out, "\x1b[3;16H\x1b[0;1;34;40m\xFD\xC4$\x1b[20;1H\x1b[0;1;30;40m\xC4    a");
+    // A longer one is a move forward along the row, not to a column.
+    out.clear();
+    put(screen, 20, 30, "b", 8);
+    render_rows(view, screen, 1u << 19, out);
+    EXPECT_EQ(out, "\x1b[23C" "b");
+    // A marquee step is the row written again: ANSI.SYS deletes nothing.
+    out.clear();
+    for (int column = 1; column <= 80; ++column) put(screen, 21, column, std::string(1, char('A' + column % 26)), 15);
+    render_rows(view, screen, 1u << 20, out);
+    out.clear();
+    for (int column = 1; column <= 80; ++column) put(screen, 21, column, std::string(1, char('A' + (column + 1) % 26)), 15);
+    render_rows(view, screen, 1u << 20, out);
+    EXPECT_EQ(out.find("\x1b[P"), std::string::npos);
+    EXPECT_FALSE(std::regex_search(out, std::regex("\x1b\\[[0-9;]*G"))) << "no move to a column";
+    EXPECT_EQ(out.substr(0, 1), "\r");
+}
+
+TEST(AnsiSys, ControlGlyphsGoAsAsciiStandIns) {
+    TerminalView view;
+    reset_view(view, 25, 80, ColourMode::ANSI_16, GlyphSet::CP437, true, Dialect::ANSI_SYS);
+    TextScreen screen = screen_of_blanks();
+    std::string out;
+    render_rows(view, screen, ALL_ROWS, out);
+    out.clear();
+    put(screen, 1, 1, "\x1b\x07\x7f", 7);
+    render_rows(view, screen, 1, out);
+    for (char c : out.substr(out.find('m') + 1)) EXPECT_GE(uint8_t(c), 0x20) << "a control byte sent";
+}
+
+TEST(AsciiText, LinesOfTextTheMarqueeOnOneLineEachClosingLineOnce) {
+    AsciiView view;
+    TextScreen screen = screen_of_blanks();
+    put(screen, 3, 1, "$$$\xFD", 9);
+    put(screen, 20, 1, std::string(80, '\xC4'), 8);
+    std::string out;
+    render_ascii(view, screen, ALL_ROWS, out);
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
+    // Rows 1 to 20 as lines, the last the rule; a row at most 79 columns.
+    std::string expected = "\r\n\r\n$$$2";
+    for (int row = 4; row <= 20; ++row) expected += "\r\n";
+    EXPECT_EQ(out, expected + std::string(79, '-'));
+    out.clear();
+    put(screen, 21, 80, "T", 15);
+    render_ascii(view, screen, 1u << 20, out);
+    EXPECT_EQ(out, "\r\n" + std::string(79, ' '));
+    out.clear();
+    put(screen, 21, 79, "Th", 15);
+    render_ascii(view, screen, 1u << 20, out);
+    EXPECT_EQ(out, "\r" + std::string(78, ' ') + "T") << "redrawn over itself";
+    // A closing line: once, whatever its fades.
+    out.clear();
+    for (int colour : {8, 7, 15, 7, 8, 0}) {
+        put(screen, 21, 1, std::string(80, ' '), 15);
+        put(screen, 21, 31, "The Thistlewickharbor BBS", uint8_t(colour));
+        render_ascii(view, screen, 1u << 20, out);
+    }
+    EXPECT_EQ(out, "\r\n" + std::string(30, ' ') + "The Thistlewickharbor BBS");
+    out.clear();
+    finish_ascii(view, out);
+    EXPECT_EQ(out, "\r\n");
+}
+
+}  // namespace

@@ -5,9 +5,6 @@
 // board's own terminal is never opened.
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +17,7 @@
 #include "../common/day_clock.h"
 #include "../common/key_buffer.h"
 #include "../common/posix_clock.h"
+#include "../common/posix_output_queue.h"
 #include "../vt/key_arrival.h"
 #include "../vt/renderer.h"
 #include "ascii_text.h"
@@ -103,26 +101,13 @@ void send(const std::string& bytes) {
     }
 }
 
-// Bytes the connection still holds for the caller: a terminal's output
-// queue, a socket's unsent and unread bytes, a pipe's content. 0 where the
-// connection cannot say.
-int queued_for_caller() {
-    int queued = 0;
-    int fd = door.connection.output;
-    struct stat status;
-    if (fstat(fd, &status) != 0) return 0;
-    unsigned long request = S_ISFIFO(status.st_mode) ? FIONREAD : TIOCOUTQ;  // TIOCOUTQ is SIOCOUTQ too
-    if (ioctl(fd, request, &queued) != 0) return 0;
-    return queued;
-}
-
 // The changed rows go out as one frame, unless the caller's line still
 // holds the last one: then they wait, and the next frame carries every
 // change since, so that a slow line shows what the clock has come to.
 void present(const TextScreen& screen, uint32_t changed_rows, bool always) {
     door.pending_rows |= changed_rows & ALL_ROWS;
     if (door.pending_rows == 0) return;
-    if (!always && queued_for_caller() > 0) return;
+    if (!always && bytes_queued(door.connection.output) > 0) return;
     door.out.clear();
     if (door.connection.ansi) {
         render_rows(door.view, screen, door.pending_rows, door.out);

@@ -1,5 +1,7 @@
 #include "presenter.h"
 
+#include "../common/posix_output_queue.h"
+
 #include "keyboard_input.h"
 #include "terminal_state.h"
 #include "tty.h"
@@ -71,6 +73,12 @@ void present_rows(const TextScreen& screen, uint32_t changed_rows) {
         __builtin_memcpy(terminal.model.cells[row], screen.cells[row], sizeof screen.cells[row]);
     }
     terminal.model_known = true;
+    // A slow line (a serial terminal) that still holds the last frame: this
+    // one waits, and the next carries every change since.
+    terminal.pending_rows |= changed_rows & ALL_ROWS;
+    if (bytes_queued(terminal.screen_fd) > 0 && !repaint_asked()) return;
+    changed_rows = terminal.pending_rows;
+    terminal.pending_rows = 0;
     // A resize or a resume asks for a repaint; however many came since the
     // last frame, the frame repaints once.
     if (repaint_asked()) {
@@ -93,7 +101,20 @@ void repaint_if_asked() {
     flush_output();
 }
 
+namespace {
+
+// Rows held back for a slow line, before anything else is written.
+void present_pending() {
+    if (terminal.pending_rows == 0) return;
+    render_rows(terminal.view, terminal.model, terminal.pending_rows, terminal.out);
+    note_move_on_stop(terminal.pending_rows);
+    terminal.pending_rows = 0;
+}
+
+}  // namespace
+
 void present_report_place(const TextScreen& screen, CursorPlace place) {
+    present_pending();
     repaint_if_asked();
     append_move(terminal.out, place.row, place.column);
     append_pen(terminal.out, screen.current_attribute, terminal.view.colours);
@@ -101,6 +122,7 @@ void present_report_place(const TextScreen& screen, CursorPlace place) {
 }
 
 void present_release(const TextScreen& screen, const CursorPlace* cursor) {
+    present_pending();
     std::string& out = terminal.out;
     if (cursor != nullptr) {
         if (terminal.model_known && repaint_asked()) repaint();

@@ -37,6 +37,9 @@ struct TerminalState {
     int last_drawn_row = 0;  // of the model, as the move on a stop has it
     int rows_at_move = 0;    // the terminal's rows then
     std::string out;        // output gathered for the next write
+    // Rows of the model changed since the last frame went out: a frame
+    // waits while the terminal's line still holds the last one.
+    uint32_t pending_rows = 0;
 
     // The keyboard.
     Reading reading = Reading::NOT_YET;

@@ -404,6 +404,26 @@ def case_hang_up_mid_closing():
         call.close()
 
 
+def case_hang_up_signal():
+    # The board's SIGHUP, as when its telnet server loses the caller: the
+    # door ends by it at once, its pseudo-terminal put back.
+    call = Call(link="pty")
+    try:
+        call.pump(1.5)
+        raw = termios.tcgetattr(call.caller)[3]
+        check(not raw & (termios.ICANON | termios.ECHO), "the connection's terminal not in raw mode while it runs")
+        call.process.send_signal(signal.SIGHUP)
+        try:
+            call.process.wait(0.5)
+        except subprocess.TimeoutExpired:
+            pass
+        check(call.process.poll() == -signal.SIGHUP, f"after SIGHUP: {call.process.poll()}")
+        after = termios.tcgetattr(call.caller)[3]
+        check(after & termios.ICANON and after & termios.ECHO, "the connection's terminal left in raw mode")
+    finally:
+        call.close()
+
+
 def marquee_position(data):
     """Where the marquee is in its text, in the last whole frame received:
     the bytes up to where the last frame began (a frame rewrites row 21
@@ -565,8 +585,9 @@ def case_telnet_through_luit():
         cells, _ = screen_of(output)
         title_row = next((r for r in range(1, 26) if row_text(cells, r).startswith("$$$  $$$ a$a")), None)
         check(title_row is not None, "the title did not reach the telnet caller: " + repr(output[-200:]))
-        check("This file was" in "".join(row_text(cells, r) for r in range(1, 26)) or
-              any("T" in row_text(cells, r) for r in range(1, 26)), "no marquee")
+        shown = [row_text(cells, r) for r in range(1, 26)]
+        check(any(re.search(r"This file was d\S*$", line.rstrip()) for line in shown),
+              "no marquee for the telnet caller: " + repr(shown[20:22]))
         os.write(master, ESC)
         try:
             door.wait(15)

@@ -363,25 +363,26 @@ def case_bad_drop_files():
             os.unlink(path)
 
 
-def hang_up(after):
-    call = Call(link="socket")
+def check_hang_up_ends_it(call, what):
+    """The caller hangs up: the door is gone within half a second."""
+    call.socket.shutdown(socket.SHUT_RDWR)
+    hung_at = time.monotonic()
     try:
-        call.pump(after)
-        call.socket.shutdown(socket.SHUT_RDWR)
-        hung_at = time.monotonic()
-        try:
-            call.process.wait(3)
-        except subprocess.TimeoutExpired:
-            pass
-        took = time.monotonic() - hung_at
-        check(call.process.poll() is not None, f"still running after a hang-up at {after} s")
-        check(took < 0.5, f"ended {took:.2f} s after the hang-up")
-    finally:
-        call.close()
+        call.process.wait(3)
+    except subprocess.TimeoutExpired:
+        pass
+    took = time.monotonic() - hung_at
+    check(call.process.poll() is not None, f"still running after a hang-up {what}")
+    check(took < 0.5, f"ended {took:.2f} s after a hang-up {what}")
 
 
 def case_hang_up_mid_marquee():
-    hang_up(1.5)
+    call = Call(link="socket")
+    try:
+        call.pump(1.5)
+        check_hang_up_ends_it(call, "in the marquee")
+    finally:
+        call.close()
 
 
 def case_hang_up_mid_closing():
@@ -391,15 +392,7 @@ def case_hang_up_mid_closing():
         call.send(ESC)
         call.pump(0.6)  # in the closing, which reads no keys
         check(call.process.poll() is None, "the closing ended early")
-        call.socket.shutdown(socket.SHUT_RDWR)
-        hung_at = time.monotonic()
-        try:
-            call.process.wait(3)
-        except subprocess.TimeoutExpired:
-            pass
-        took = time.monotonic() - hung_at
-        check(call.process.poll() is not None, "still running after a hang-up in the closing")
-        check(took < 0.5, f"ended {took:.2f} s after a hang-up in the closing")
+        check_hang_up_ends_it(call, "in the closing")
     finally:
         call.close()
 

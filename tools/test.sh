@@ -12,6 +12,8 @@ if [ "$(id -u)" -eq 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386;
 fi
 need_packages cmake g++ make libncurses-dev libgtest-dev libvterm-dev binutils dosbox python3 clang \
   nodejs screen man-db dpkg-dev file emscripten node-acorn chromium firefox-esr console-data mingw-w64 wine wine64 wine32:i386
+# The door's: a BBS caller's telnet behind luit, and the ANSI art renderer.
+need_packages telnet luit ansilove
 # The sanitizer and fuzzer runtimes of the clang that is installed.
 need_packages "libclang-rt-$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)-dev"
 # Some Node.js builds bring npm with them, and Debian's npm would conflict.

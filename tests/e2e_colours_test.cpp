@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -190,22 +192,40 @@ TEST(TerminalColours, No24BitSequenceCarriesBothColours) {
 
 TEST(TerminalColours, InsideGnuScreenEveryCellOfTheTitleIsBlack) {
     if (access("/usr/bin/screen", X_OK) != 0) GTEST_SKIP() << "GNU screen is not installed";
-    // GNU screen's server leaves the session it was started in: it gets a
-    // socket folder of its own, and is told to quit however the test ends.
+    // GNU screen's server leaves the session it was started in, so a
+    // killed test would leave it running: it gets a socket folder of its
+    // own, is told to quit when the test ends, and a watchdog outside the
+    // test's processes tells it again once the test is gone, however it
+    // went (a timeout's SIGKILL included).
     struct ScreenServer {
-        std::string folder;
+        std::string folder, quit;
+        int alive = -1;  // the watchdog reads its end of this until the test is gone
         ScreenServer() {
             char name[] = "/tmp/twad-screen-XXXXXX";
             if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp");
             folder = name;
+            quit = "SCREENDIR='" + folder + "' /usr/bin/screen -X quit > /dev/null 2>&1; rm -rf '" + folder + "'";
+            int fds[2];
+            if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+            pid_t child = fork();
+            if (child == 0) {
+                setsid();
+                if (fork() == 0) {
+                    close(fds[1]);
+                    char byte;
+                    while (read(fds[0], &byte, 1) > 0) {
+                    }
+                    execl("/bin/sh", "sh", "-c", quit.c_str(), nullptr);
+                }
+                _exit(0);
+            }
+            waitpid(child, nullptr, 0);
+            close(fds[0]);
+            alive = fds[1];
         }
         ~ScreenServer() {
-            std::string quit = "SCREENDIR='" + folder + "' /usr/bin/screen -X quit > /dev/null 2>&1";
-            if (std::system(quit.c_str()) != 0) {
-                // No session left to quit.
-            }
-            std::string remove = "rm -rf '" + folder + "'";
-            if (std::system(remove.c_str()) != 0) ADD_FAILURE() << "cannot remove " << folder;
+            if (std::system(quit.c_str()) != 0) ADD_FAILURE() << "cannot quit screen or remove " << folder;
+            close(alive);
         }
     } server;
     SessionOptions options;

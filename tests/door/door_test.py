@@ -576,8 +576,7 @@ def case_telnet_through_luit():
     try:
         pump(2.5)
         cells, _ = screen_of(output)
-        title_row = next((r for r in range(1, 26) if row_text(cells, r).startswith("$$$  $$$ a$a")), None)
-        check(title_row is not None, "the title did not reach the telnet caller: " + repr(output[-200:]))
+        check_title(cells, "the title through telnet and luit")
         shown = [row_text(cells, r) for r in range(1, 26)]
         check(any(re.search(r"This file was d\S*$", line.rstrip()) for line in shown),
               "no marquee for the telnet caller: " + repr(shown[20:22]))

@@ -77,6 +77,8 @@ void start_run(Sequence sequence) {
     end_run();
 }
 
+// A run that reported a failure ends with status 1, so that whoever ran it
+// can tell; a normal run with 0.
 void end_run() {
     show_changes();
     if (console.screen_used) {
@@ -84,7 +86,7 @@ void end_run() {
         platform_release_screen(console.screen, console.report_on_screen ? nullptr : &place);
     }
     if (console.break_check_changed) platform_set_break_check(console.saved_break_check);
-    platform_exit(0);
+    platform_exit(console.failing ? 1 : 0);
 }
 
 void fail_run(FailureCode code, const void* resume_address) {
@@ -94,7 +96,7 @@ void fail_run(FailureCode code, const void* resume_address) {
         write_line_end();
         write_report(failure_text(code));
         write_line_end();
-        platform_exit(0);
+        platform_exit(1);
     }
     if (console.failing) end_run();
     console.failing = true;

@@ -1,6 +1,6 @@
 // Every way a run ends, and the environments it must survive: the
 // terminal's settings and cursor mark afterwards are as before, and the
-// exit status is 0.
+// exit status is 0 after a run, 1 after a failure report.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,7 +17,7 @@ void expect_terminal_as_before(PtySession& s, int status = 0) {
 
 TEST(ExitPaths, StartupFailureReportsAndChangesNothing) {
     PtySession s(TWAD_STARTUP_FAILURE_PATH);
-    expect_terminal_as_before(s);
+    expect_terminal_as_before(s, 1);
     // The terminal is still in its own mode, whose output processing turns
     // the 10 of each 13, 10 line end into 13, 10 again.
     EXPECT_EQ(s.output(), "\r\r\nOut of memory\r\r\n");
@@ -50,7 +50,8 @@ TEST(ExitPaths, AReportToAFullDevice) {
     SessionOptions options;
     options.stdout_file = "/dev/full";
     PtySession s(TWAD_FAILING_PATH, options);
-    expect_terminal_as_before(s);
+    expect_terminal_as_before(s, 1);
+    EXPECT_NE(s.output().find("Illegal function call"), std::string::npos) << "the report on standard error";
 }
 
 TEST(ExitPaths, AOneByOneTerminal) {

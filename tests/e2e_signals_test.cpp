@@ -38,7 +38,7 @@ void expect_ended_by(PtySession& s, int signal_number, const std::string& what, 
 }
 
 TEST(EveryEnd, EverySignalThatEndsAProcessPutsTheTerminalBackFirst) {
-    const int signals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+    const int signals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
                            SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSTKFLT, SIGSYS, SIGTRAP, SIGABRT,
                            SIGIO,   SIGILL,  SIGSEGV, SIGBUS,  SIGFPE,  SIGRTMIN, SIGRTMAX};
     for (int signal_number : signals) {
@@ -209,7 +209,10 @@ TEST(ShortMemory, NoLimitMakesItAbort) {
         options.stdin_file = empty.path();
         PtySession s(TWAD_PATH, options);
         int status = s.wait_exit(5000);
-        ASSERT_TRUE(status == 0 || status == 127) << kib << " KiB: status " << status << "\n" << s.output();
+        bool out_of_memory = s.output().find("Out of memory") != std::string::npos;
+        // 0 after a run, 1 after the report, 127 where not even the loader had room.
+        ASSERT_TRUE(status == (out_of_memory ? 1 : 0) || status == 127)
+            << kib << " KiB: status " << status << "\n" << s.output();
         ASSERT_TRUE(same_settings(s.settings(), s.settings_at_start())) << kib << " KiB";
         ASSERT_EQ(s.output().find("terminate"), std::string::npos) << kib << " KiB";
         if (s.output().find("Out of memory") != std::string::npos) ++reported;

@@ -371,19 +371,24 @@ TEST(EndToEnd, FailureReportOnTheTerminalWaitsForAKey) {
     s.pump(300);
     EXPECT_EQ(s.wait_exit(0), -1) << "waits for a key";
     s.send("k");
-    EXPECT_EQ(s.wait_exit(3000), 0);
+    EXPECT_EQ(s.wait_exit(3000), 1) << "a failure ends with status 1";
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
     expect_emulators_agree(s, "the failure report");
 }
 
 TEST(EndToEnd, FailureReportRedirectedIsTheLineAloneAndLocatesTheCaller) {
+    // Standard output redirected: the report is the line alone, on standard
+    // error (here the terminal), and nothing goes to the file.
     TempFile output;
     PtySession s(TWAD_FAILING_PATH, io("", output.path()));
-    EXPECT_EQ(s.wait_exit(3000), 0);
-    std::string report = output.contents();
+    EXPECT_EQ(s.wait_exit(3000), 1);
+    EXPECT_EQ(output.contents(), "");
+    // The terminal's output processing turns each line end's 10 into 13, 10.
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(report, match, std::regex("\r\n" + report_pattern() + "\r\n"))) << report;
+    ASSERT_TRUE(std::regex_search(s.output(), match, std::regex("\r\r\n" + report_pattern() + "\r\r\n")))
+        << s.output();
+    std::string report = match.str().substr(0, match.str().size() - 1);
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
     // The location is the caller's return address within the program.
     std::string location = report.substr(report.size() - 11, 9);

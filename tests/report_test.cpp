@@ -26,7 +26,7 @@ int run_failing(const std::function<void(sim::Machine&)>& setup) {
 }
 
 TEST(Report, RedirectedOutputGetsTheLineAndNoWait) {
-    EXPECT_EQ(run_failing([](sim::Machine& m) { m.stdout_redirected = true; }), 0);
+    EXPECT_EQ(run_failing([](sim::Machine& m) { m.stdout_redirected = true; }), 1) << "a failure ends with status 1";
     EXPECT_EQ(sim::machine.report, REPORT);
     EXPECT_EQ(sim::machine.key_waits, 0);
     EXPECT_TRUE(sim::machine.break_check) << "break checking is put back";
@@ -34,7 +34,7 @@ TEST(Report, RedirectedOutputGetsTheLineAndNoWait) {
 }
 
 TEST(Report, OnTheConsoleItPromptsAndWaitsForAKey) {
-    EXPECT_EQ(run_failing({}), 0);
+    EXPECT_EQ(run_failing({}), 1);
     EXPECT_EQ(sim::machine.report, std::string(REPORT) + "\r\nHit any key to return to system<wait>\r\n");
     EXPECT_EQ(sim::machine.key_waits, 1);
 }
@@ -69,7 +69,7 @@ TEST(Report, RedirectedItLeavesTheScreenAndItsCursorAlone) {
 }
 
 TEST(Report, RedirectedInputAloneMeansNoWait) {
-    EXPECT_EQ(run_failing([](sim::Machine& m) { m.stdin_redirected = true; }), 0);
+    EXPECT_EQ(run_failing([](sim::Machine& m) { m.stdin_redirected = true; }), 1);
     EXPECT_EQ(sim::machine.report, REPORT);
     EXPECT_EQ(sim::machine.key_waits, 0);
 }
@@ -93,7 +93,7 @@ TEST(Report, StartupFailuresWriteOnlyTheirText) {
         {0x9800, "\r\nRequires DOS 2.10 or later\r\n"}, {0x9802, "\r\nOut of memory\r\n"}};
     for (const auto& c : cases) {
         sequence = [] { FAIL() << "the sequence must not start"; };
-        EXPECT_EQ(sim::run(sequence, [&](sim::Machine& m) { m.startup_failure = c.code; }), 0);
+        EXPECT_EQ(sim::run(sequence, [&](sim::Machine& m) { m.startup_failure = c.code; }), 1);
         EXPECT_EQ(sim::machine.report, c.text);
         EXPECT_FALSE(sim::machine.screen_taken);
         EXPECT_EQ(sim::machine.break_check_changes, 0) << "nothing to put back";

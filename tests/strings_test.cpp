@@ -72,7 +72,7 @@ class StringFailures : public ::testing::TestWithParam<BadCall> {};
 TEST_P(StringFailures, EndTheRunWithTheirReport) {
     std::string report = failure_report_of(GetParam().call);
     EXPECT_EQ(report, report_line(GetParam().report));
-    EXPECT_EQ(sim::machine.exit_status, 0);
+    EXPECT_EQ(sim::machine.exit_status, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

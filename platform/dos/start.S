@@ -65,7 +65,16 @@ too_old:
         movw    $too_old_text, %dx
         movb    $0x09, %ah
         int     $0x21
-        int     $0x20                   # back to DOS, any version
+        # A failure ends with errorlevel 1 where DOS has exit codes (2.0
+        # and later); DOS 1 has only the plain return.
+        movb    $0x30, %ah
+        int     $0x21
+        cmpb    $2, %al
+        jb      plain_return
+        movw    $0x4c01, %ax
+        int     $0x21
+plain_return:
+        int     $0x20
 
 too_old_text:
         .ascii  "\r\nRequires a 386 or later\r\n$"

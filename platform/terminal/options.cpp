@@ -19,7 +19,11 @@ const char USAGE[] =
     "             is standard input and output, or the one a DOOR32.SYS or\n"
     "             DOOR.SYS drop file names; code page 437 and ANSI.SYS colour\n"
     "             (plain text where the drop file says ASCII), paced to the\n"
-    "             caller's line, ended by Escape, a hang-up or the caller's time\n";
+    "             caller's line, ended by Escape, a hang-up or the caller's time\n"
+    "\n"
+    "Exit status: 0 after a run; 1 after a failure report (on standard error\n"
+    "where it is not on the screen), with no terminal to draw on, or for a bad\n"
+    "drop file; 2 for an unknown option.\n";
 
 namespace {
 

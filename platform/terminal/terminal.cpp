@@ -129,10 +129,16 @@ bool platform_redirected(int handle) {
     return fstat(handle, &status) != 0 || !S_ISCHR(status.st_mode) || !isatty(handle);
 }
 
-void platform_place_report(const TextScreen& screen, CursorPlace place) { present_report_place(screen, place); }
+void platform_place_report(const TextScreen& screen, CursorPlace place) {
+    terminal.report_on_screen = true;
+    present_report_place(screen, place);
+}
 
+// A report goes where it was placed, on the terminal, or else to standard
+// error, as a Unix program's failures do.
 void platform_put_char(uint8_t character) {
-    while (write(STDOUT_FILENO, &character, 1) < 0 && errno == EINTR) {
+    int fd = terminal.report_on_screen ? terminal.screen_fd : STDERR_FILENO;
+    while (write(fd, &character, 1) < 0 && errno == EINTR) {
     }
 }
 

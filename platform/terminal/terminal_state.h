@@ -37,6 +37,7 @@ struct TerminalState {
     int last_drawn_row = 0;  // of the model, as the move on a stop has it
     int rows_at_move = 0;    // the terminal's rows then
     std::string out;        // output gathered for the next write
+    bool report_on_screen = false;  // a failure report was placed on the terminal
     // Rows of the model changed since the last frame went out: a frame
     // waits while the terminal's line still holds the last one.
     uint32_t pending_rows = 0;

@@ -45,7 +45,7 @@ void take_terminal_again() {
 
 // Every signal whose default action ends the process: it gives the terminal
 // back first. Real-time signals are added at installation.
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE,   SIGUSR1,   SIGUSR2, SIGALRM,
                                   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,    SIGSTKFLT, SIGSYS,
                                   SIGTRAP, SIGABRT,   SIGIO,   SIGILL,  SIGSEGV,   SIGBUS,  SIGFPE};
 
@@ -229,7 +229,6 @@ void install_signal_handlers() {
     handle(SIGTSTP, on_stop_signal);
     handle(SIGCONT, on_continue_signal);
     handle(SIGWINCH, on_resize_signal);
-    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool repaint_asked() {

@@ -27,6 +27,7 @@ struct WindowsState {
     HANDLE input, output;  // the standard handles
     HANDLE screen;         // the console the picture goes to
     bool input_is_console, output_is_console;  // output_is_console: a screen to draw on
+    bool report_on_screen;  // a failure report was placed on the console
     bool screen_opened;    // CONOUT$, opened for redirected output
     bool own_console;      // the console was made for this program alone
     bool key_waited;       // a report already waited for a key
@@ -285,14 +286,18 @@ bool platform_redirected(int handle) { return !is_console(handle == 0 ? windows.
 
 void platform_place_report(const TextScreen& screen, CursorPlace place) {
     if (!windows.output_is_console) return;
+    windows.report_on_screen = true;
     SetConsoleCursorPosition(windows.screen,
                              COORD{SHORT(windows.origin.X + place.column - 1), SHORT(windows.origin.Y + place.row - 1)});
     SetConsoleTextAttribute(windows.screen, screen.current_attribute & 0x7F);
 }
 
+// A report placed on the console goes to it; otherwise (the output
+// redirected) to standard error, as a console program's failures do.
 void platform_put_char(uint8_t character) {
     DWORD written;
-    WriteFile(windows.output, &character, 1, &written, nullptr);
+    HANDLE to = windows.report_on_screen ? windows.screen : GetStdHandle(STD_ERROR_HANDLE);
+    WriteFile(to, &character, 1, &written, nullptr);
 }
 
 // Waits for a fresh key press on the console.

@@ -93,11 +93,16 @@ def screen_of(folder, name="SCREEN.BIN"):
 
 
 def status_commands():
-    return ["if errorlevel 1 echo 1> STATUS.TXT", "if not errorlevel 1 echo 0> STATUS.TXT"]
+    # Words, not digits: the shell takes "1>" for a redirection of handle 1.
+    # Two files: DOSBox's shell opens an IF's redirection even when the
+    # condition is false, and empties the file.
+    return ["if errorlevel 1 echo one> STATUS1.TXT", "if not errorlevel 1 echo zero> STATUS0.TXT"]
 
 
-def check_status(folder):
-    check(read(folder, "STATUS.TXT").strip() == b"0", "exit status is not 0")
+def check_status(folder, status=b"zero"):
+    """0 after a run, 1 ("one") after a failure report."""
+    got = (read(folder, "STATUS1.TXT") + read(folder, "STATUS0.TXT")).strip()
+    check(got == status, f"exit status {got!r}, not {status!r}")
 
 
 def check_title(screen, what):
@@ -162,15 +167,16 @@ def case_redirected_input():
 
 
 def case_dos_2_05():
-    folder = run_dos(["ver set 2 5", "TWAD > VER.TXT", "ver set 5 0"])
+    folder = run_dos(["ver set 2 5", "TWAD > VER.TXT"] + status_commands() + ["ver set 5 0"])
     check(read(folder, "VER.TXT") == b"\r\nRequires DOS 2.10 or later\r\n", repr(read(folder, "VER.TXT")))
+    check_status(folder, b"one")
 
 
 def case_out_of_memory():
     # SQUEEZE leaves TWAD.COM 20 KiB, less than its data and stack need.
     folder = run_dos(["DUMP", "copy SCREEN.BIN START.BIN > NUL", "SQUEEZE > OOM.TXT"] + status_commands()
                      + ["DUMP"])
-    check_status(folder)
+    check_status(folder, b"one")
     check(read(folder, "OOM.TXT") == b"\r\nOut of memory\r\n", repr(read(folder, "OOM.TXT")))
     start, end = screen_of(folder, "START.BIN"), screen_of(folder)
     check(end.shape == start.shape, "the cursor shape changed")
@@ -189,7 +195,7 @@ def failing_range():
 
 def case_failure_report():
     folder = run_dos(["FAILTEST > FAIL.TXT"] + status_commands() + ["KEYLATER", "FAILTEST", "DUMP"])
-    check_status(folder)
+    check_status(folder, b"one")
     report = read(folder, "FAIL.TXT")
     match = re.fullmatch(rb"\r\nIllegal function call in module TWAD     at address ([0-9A-F]{4}):([0-9A-F]{4})\r\n",
                          report)

@@ -73,7 +73,8 @@ void fill_what_is_left() {
                  : "+a"(free_block)
                  : "r"(holder.ax)
                  : "cc", "memory");
-    dos_exit(0);
+    // TWAD.COM's own exit status, passed on.
+    dos_exit(uint8_t(dos_call(0x4D00).ax));
 }
 
 uint8_t stack[1024];

@@ -27,7 +27,7 @@ const LETTER_A = '1E61', ESCAPE = '011B';
 const config = old ? [
   '[cpu]', `cputype=${old}`, 'core=normal', 'cycles=3000',
   '[autoexec]', '@echo off', 'mount c . > NUL', 'c:',
-  'TWAD', 'echo done> DONE.TXT', '',
+  'TWAD', 'if errorlevel 1 echo 1> FAILED.TXT', 'echo done> DONE.TXT', '',
 ].join('\n') : [
   '[cpu]', 'cputype=386', `fpu=${fpu}`, 'cycles=max',
   '[autoexec]', '@echo off', 'mount c . > NUL', 'c:',
@@ -66,10 +66,10 @@ process.on('unhandledRejection', crashed);
     if (process.env.TWAD_DEBUG) process.stderr.write(s);
   });
   const failures = [];
-  let done = false;
+  let done = false, tree = null;
   for (let waited = 0; waited < 90000 && !done; waited += 500) {
     await sleep(500);
-    const tree = await ci.fsTree();
+    tree = await ci.fsTree();
     done = tree.nodes.some((node) => node.name === 'DONE.TXT');
   }
   if (!done) {
@@ -79,6 +79,7 @@ process.on('unhandledRejection', crashed);
     if (said.length !== 1 || said[0] !== 'Requires a 386 or later') {
       failures.push(`the program said: ${JSON.stringify(printed)}`);
     }
+    if (!tree.nodes.some((node) => node.name === 'FAILED.TXT')) failures.push('the refusal ended with errorlevel 0');
   } else {
     const marquee = await ci.fsReadFile('MARQUEE.BIN');
     const end = await ci.fsReadFile('SCREEN.BIN');

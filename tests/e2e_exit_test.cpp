@@ -68,7 +68,7 @@ TEST(ExitPaths, AOneByOneTerminal) {
 TEST(ExitPaths, OptionsAnswerWithoutTouchingTheTerminal) {
     struct { const char* option; int status; const char* output; } cases[] = {
         {"--help", 0, "Usage: twad [--help] [--version]\r\n"},
-        {"--version", 0, "twad " TWAD_VERSION "\r\n"},
+        {"--version", 0, "twad " TWAD_VERSION "\r\nFree software under the BSD Zero Clause License (0BSD); no warranty.\r\n"},
         {"-x", 2, "twad: unknown option '-x'; try 'twad --help'\r\n"},
         // A terminal query in the argument is shown, not sent.
         {"-\x1b[6n", 2, "twad: unknown option '-\\x1b[6n'; try 'twad --help'\r\n"},

@@ -5,6 +5,7 @@
 // from the other tests (the fresh-root test preset).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +26,23 @@ TEST(FreshDebian, TheRunCommandShowsTheAdvertisement) {
     EXPECT_EQ(s.wait_exit(60000), 0) << s.output();
     EXPECT_EQ(s.row_text(1).find("artwork & coding by"), 0u) << "the credits: " << s.row_text(1);
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+}
+
+// The package command on a bare Debian: it installs what cpack needs and
+// makes a package whose dependencies were worked out.
+TEST(FreshDebian, ThePackageCommandMakesAPackageWithItsDependencies) {
+    std::string command = "cd '" + std::string(TWAD_SOURCE_DIR) +
+                          "' && ./tools/fresh_root.sh sh -c './tools/package.sh && "
+                          "dpkg-deb -f build/run/twad_*.deb Depends Section' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << said;
+    EXPECT_NE(said.find("Depends: libc6"), std::string::npos) << said;
+    EXPECT_NE(said.find("libtinfo"), std::string::npos) << said;
+    EXPECT_NE(said.find("Section: games"), std::string::npos) << said;
 }
 
 }  // namespace

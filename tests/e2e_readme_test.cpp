@@ -56,7 +56,8 @@ TEST(Readme, TheRunCommandShowsTheAdvertisementInAFreshTree) {
     std::string install = "cmake --install '" + tree.path() + "/build/run' --prefix '" + tree.path() +
                           "/installed' > /dev/null";
     ASSERT_EQ(std::system(install.c_str()), 0);
-    for (const char* file : {"bin/twad", "bin/twad-door", "share/man/man6/twad.6", "share/doc/twad/README.md"})
+    for (const char* file : {"games/twad", "games/twad-door", "share/man/man6/twad.6.gz", "share/doc/twad/README.md",
+                             "share/doc/twad/copyright", "share/doc/twad/changelog.Debian.gz"})
         EXPECT_TRUE(exists(tree.path() + "/installed/" + file)) << file;
 }
 

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     int door_at = 0;
     switch (request_of(argc, argv, &bad, &door_at)) {
         case Request::HELP: answer(USAGE);
-        case Request::VERSION: answer("twad " TWAD_VERSION "\n");
+        case Request::VERSION:
+            answer("twad " TWAD_VERSION "\nFree software under the BSD Zero Clause License (0BSD); no warranty.\n");
         case Request::BAD_OPTION:
             std::fprintf(stderr, "twad: unknown option '%s'; try 'twad --help'\n", shown_argument(bad).c_str());
             return 2;

@@ -1,5 +1,5 @@
-# Makes twad-VERSION-KIND.zip with cpack and checks what it holds: twad.exe
-# and README.TXT alone; the text's lines ending in CR LF; a program for
+# Makes twad-VERSION-KIND.zip with cpack and checks what it holds: twad.exe,
+# README.TXT and LICENSE.TXT alone; the texts' lines ending in CR LF; a program for
 # KIND's Windows (win32, win64) of at most 200 KB, with its version and icon.
 execute_process(COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP -B ${BUILD_DIR}/zip WORKING_DIRECTORY ${BUILD_DIR}
                 RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
@@ -16,17 +16,23 @@ file(MAKE_DIRECTORY ${unpacked})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zip} WORKING_DIRECTORY ${unpacked})
 file(GLOB entries RELATIVE ${unpacked} ${unpacked}/*)
 list(SORT entries)
-if(NOT entries STREQUAL "README.TXT;twad.exe")
+if(NOT entries STREQUAL "LICENSE.TXT;README.TXT;twad.exe")
   message(FATAL_ERROR "the archive holds: ${entries}")
 endif()
 
-file(READ ${unpacked}/README.TXT readme HEX)
-string(REGEX MATCHALL "0a" line_ends "${readme}")
-string(REGEX MATCHALL "0d0a" crlf_ends "${readme}")
-list(LENGTH line_ends lines)
-list(LENGTH crlf_ends crlf_lines)
-if(lines EQUAL 0 OR NOT lines EQUAL crlf_lines)
-  message(FATAL_ERROR "README.TXT: ${crlf_lines} of its ${lines} lines end in CR LF")
+foreach(text README.TXT LICENSE.TXT)
+  file(READ ${unpacked}/${text} content HEX)
+  string(REGEX MATCHALL "0a" line_ends "${content}")
+  string(REGEX MATCHALL "0d0a" crlf_ends "${content}")
+  list(LENGTH line_ends lines)
+  list(LENGTH crlf_ends crlf_lines)
+  if(lines EQUAL 0 OR NOT lines EQUAL crlf_lines)
+    message(FATAL_ERROR "${text}: ${crlf_lines} of its ${lines} lines end in CR LF")
+  endif()
+endforeach()
+file(STRINGS ${unpacked}/LICENSE.TXT first LIMIT_COUNT 1)
+if(NOT first MATCHES "^BSD Zero Clause License")
+  message(FATAL_ERROR "LICENSE.TXT is not the licence: ${first}")
 endif()
 
 set(exe ${unpacked}/twad.exe)

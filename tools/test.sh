@@ -12,11 +12,17 @@ if [ "$(id -u)" -eq 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386;
 fi
 need_packages cmake g++ make libncurses-dev libgtest-dev libvterm-dev binutils dosbox python3 clang \
   nodejs screen man-db dpkg-dev file emscripten node-acorn chromium firefox-esr console-data mingw-w64 wine wine64 wine32:i386
-# The door's: a BBS caller's telnet behind luit, and the ANSI art renderer.
-# Debian 12's luit comes with x11-utils, which chromium needs anyway (its own
-# luit package would remove both); later releases have it apart.
-need_packages telnet ansilove x11-utils
-command -v luit > /dev/null || need_packages luit
+# The door's: a BBS caller's telnet, and the ANSI art renderer.
+need_packages telnet ansilove
+# luit for code page 437 is Debian's luit package, which conflicts with the
+# x11-utils chromium needs (whose older luit has no code page 437): it is
+# unpacked into the door tests' folder rather than installed.
+if [ ! -x tests/door/luit/usr/bin/luit ]; then
+  download=$(mktemp -d)
+  (cd "$download" && apt-get download luit > /dev/null)
+  dpkg-deb -x "$download"/luit_*.deb tests/door/luit
+  rm -rf "$download"
+fi
 # The sanitizer and fuzzer runtimes of the clang that is installed.
 need_packages "libclang-rt-$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)-dev"
 # Some Node.js builds bring npm with them, and Debian's npm would conflict.

@@ -549,7 +549,8 @@ def case_telnet_through_luit():
     if pid == 0:
         die_with_this_test()
         fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.execvpe("luit", ["luit", "-encoding", "CP437", "--", "telnet", "-E", "-8", "127.0.0.1", str(port)], env)
+        luit = os.environ.get("TWAD_LUIT", "luit")
+        os.execvpe(luit, [luit, "-encoding", "CP437", "--", "telnet", "-E", "-8", "127.0.0.1", str(port)], env)
     listener.settimeout(10)
     connection, _ = listener.accept()
     # The board asks for character mode, as boards do.

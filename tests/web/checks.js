@@ -49,6 +49,12 @@ function check_pace(times, what) {
 async function title(t) {
   const title = await t.wait_for(c => h.row_string(c, 22) === h.row_string(t.expected, 22), 5000, "the title");
   if (!title) return;
+  // The page takes the keyboard at load without a ring round the picture.
+  const ring = await t.page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    return { focused: document.activeElement === canvas, style: getComputedStyle(canvas).outlineStyle };
+  });
+  if (!ring.focused || ring.style !== "none") h.fail("at load: " + JSON.stringify(ring));
   const load_to_title = Date.now() - t.loaded_at;
   h.compare(title, t.expected, h.ALL_BUT_21, "the title");
   // The recorder's picture and the canvas's own pixels agree: nothing was
@@ -157,7 +163,8 @@ async function realtime(t) {
 }
 
 // A phone: no layout wider than the screen, the picture inside it, and a
-// tap for the Escape key it lacks.
+// tap for the Escape key it lacks, anywhere on the page: here above the
+// picture, which is a band across the middle of a phone held upright.
 async function phone(t) {
   if (!(await t.wait_log(log => marquee_frames(log).length >= 1, 5000, "the marquee"))) return;
   h.check_fit(await t.page.evaluate(h.geometry), "a 390 x 844 phone at 3");
@@ -165,10 +172,12 @@ async function phone(t) {
     if (t.firefox) {
       // Headless Firefox's driver cannot make touches: the tap's pointer
       // event, as a touch screen sends it, on the picture.
-      await t.page.evaluate(() => document.getElementById("screen").dispatchEvent(
+      await t.page.evaluate(() => document.body.dispatchEvent(
         new PointerEvent("pointerdown", { pointerType: "touch", bubbles: true, isPrimary: true })));
     } else {
-      await t.page.touchscreen.tap(195, 422);
+      const top = (await t.page.evaluate(h.geometry)).box[1];
+      if (top < 100) h.fail(`the picture starts ${top} px from the top of a phone held upright`);
+      await t.page.touchscreen.tap(195, 50);
     }
   });
   if (t.screenshots) await t.page.screenshot({ path: path.join(t.screenshots, "twad-phone.png") });
@@ -203,6 +212,17 @@ async function iframe(t) {
   await t.frame.waitForFunction(() => typeof TWAD === "object");
   await h.sleep(300);
   h.check_fit(await t.frame.evaluate(h.geometry), "a 400 x 250 frame");
+  // The keyboard reaches the picture by Tab, and a ring shows it has.
+  await t.page.focus("#before");
+  await t.page.keyboard.press("Tab");
+  const ring = await t.frame.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const style = getComputedStyle(canvas);
+    return { focused: document.activeElement === canvas, style: style.outlineStyle, width: style.outlineWidth };
+  });
+  if (!ring.focused || ring.style === "none" || ring.width === "0px")
+    h.fail("Tab to the picture shows no focus ring: " + JSON.stringify(ring));
+  await t.page.focus("#before");
   await t.page.keyboard.press("Escape");
   await h.sleep(400);
   if (await t.ended()) h.fail("a key reached the frame without a click");

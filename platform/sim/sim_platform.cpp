@@ -43,7 +43,7 @@ uint16_t platform_start() { return machine.startup_failure; }
 void platform_take_screen() { machine.screen_taken = true; }
 
 void platform_show(const TextScreen& screen, uint32_t changed_rows) {
-    if (machine.record_shown) machine.shown.push_back(sim::Shown{screen, changed_rows, machine.clock_readings});
+    if (machine.record_shown) machine.shown.push_back(sim::Shown{screen, changed_rows, machine.clock_readings, machine.clock_hundredths});
 }
 
 void platform_release_screen(const TextScreen&, const CursorPlace* cursor) {

@@ -16,6 +16,7 @@ struct Shown {                 // one platform_show call: what became visible
     TextScreen screen;         // the model as it was shown
     uint32_t changed_rows;
     long clock_readings;       // readings taken before this update
+    long clock_hundredths;     // the time of day it was shown at
 };
 
 struct Machine {

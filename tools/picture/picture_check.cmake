@@ -1,0 +1,10 @@
+# Draws the picture again and compares it with docs/twad.gif.
+execute_process(COMMAND ${MAKE_GIF} ${OUT} RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "make_gif.py failed: ${said}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${COMMITTED} RESULT_VARIABLE different)
+if(NOT different EQUAL 0)
+  message(FATAL_ERROR "docs/twad.gif is not what the tool draws now: cmake --build --preset default --target picture")
+endif()
+message(STATUS "${said}")

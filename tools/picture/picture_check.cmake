@@ -1,5 +1,5 @@
 # Draws the picture again and compares it with docs/twad.gif.
-execute_process(COMMAND ${MAKE_GIF} ${OUT} RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE said)
+execute_process(COMMAND ${PYTHON} ${SCRIPT} ${FRAMES} ${FONT} ${OUT} RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE said)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "make_gif.py failed: ${said}")
 endif()

@@ -37,6 +37,13 @@ struct WindowsState {
     COORD origin;                   // the window's top left in the buffer
     SHORT rows, columns;            // the window's size
     bool taken, modes_changed;
+    // Keys are read from the first key check until an Escape entry is in
+    // the buffer, and not after it is taken: what comes after the Escape
+    // stays in the console for the shell.
+    bool reading_over;
+    // The idle's wait ran out with the keyboard watched: nothing has come,
+    // and the next key check need not ask the console again.
+    bool keyboard_quiet;
     int64_t start_of_day_ns;
     LARGE_INTEGER counter_start, counter_frequency;
     KeyBuffer keys;  // the PC's 15 entries
@@ -86,20 +93,22 @@ bool buffer_event(const KEY_EVENT_RECORD& key) {
     return put;
 }
 
-// Reads every console event that is waiting, without waiting: keys into
-// the buffer, the rest (focus, mouse, size) dropped. True if a key came.
+bool keys_wanted() { return windows.input_is_console && !windows.reading_over && !windows.keys.holds_escape; }
+
+// Reads the console events that are waiting, without waiting, one at a
+// time: keys into the buffer, the rest (focus, mouse, size) dropped. It
+// stops at an Escape, so that what follows stays in the console. True if a
+// key came.
 bool read_events() {
-    if (!windows.input_is_console) return false;
     bool keys = false;
-    for (;;) {
-        DWORD waiting = 0;
-        if (!GetNumberOfConsoleInputEvents(windows.input, &waiting) || waiting == 0) return keys;
-        INPUT_RECORD records[32];
+    while (keys_wanted()) {
+        INPUT_RECORD record;
         DWORD read = 0;
-        if (!ReadConsoleInputW(windows.input, records, 32, &read) || read == 0) return keys;
-        for (DWORD i = 0; i < read; ++i)
-            if (records[i].EventType == KEY_EVENT) keys = buffer_event(records[i].Event.KeyEvent) || keys;
+        if (!PeekConsoleInputW(windows.input, &record, 1, &read) || read == 0) return keys;
+        if (!ReadConsoleInputW(windows.input, &record, 1, &read) || read == 0) return keys;
+        if (record.EventType == KEY_EVENT) keys = buffer_event(record.Event.KeyEvent) || keys;
     }
+    return keys;
 }
 
 void restore_console() {
@@ -118,11 +127,16 @@ BOOL WINAPI on_control(DWORD event) {
     return FALSE;
 }
 
-void fill_window(SHORT row, SHORT column, DWORD cells, WORD attribute) {
-    COORD at{SHORT(windows.origin.X + column), SHORT(windows.origin.Y + row)};
-    DWORD written;
-    FillConsoleOutputCharacterW(windows.screen, L' ', cells, at, &written);
-    FillConsoleOutputAttribute(windows.screen, attribute, cells, at, &written);
+// Blanks `columns` cells of each window row from `row` on, from `column`:
+// row by row, since one run would wrap at the buffer's width, which may be
+// wider than the window, or the window scrolled sideways.
+void fill_window(SHORT row, SHORT rows, SHORT column, SHORT columns, WORD attribute) {
+    for (SHORT r = row; r < row + rows; ++r) {
+        COORD at{SHORT(windows.origin.X + column), SHORT(windows.origin.Y + r)};
+        DWORD written;
+        FillConsoleOutputCharacterW(windows.screen, L' ', DWORD(columns), at, &written);
+        FillConsoleOutputAttribute(windows.screen, attribute, DWORD(columns), at, &written);
+    }
 }
 
 // The console the picture goes to: standard output when it is one, or
@@ -191,7 +205,7 @@ void platform_take_screen() {
     hidden.bVisible = FALSE;
     SetConsoleCursorInfo(windows.screen, &hidden);
     // The whole window black, as a PC's screen is around the picture.
-    fill_window(0, 0, DWORD(windows.rows) * DWORD(windows.columns), 0);
+    fill_window(0, windows.rows, 0, windows.columns, 0);
 }
 
 void platform_show(const TextScreen& screen, uint32_t changed_rows) {
@@ -218,10 +232,9 @@ void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor
     if (cursor != nullptr) {
         // Below the picture and right of it, the console's own colours.
         SHORT last = SHORT(last_drawn_row(screen));
-        for (SHORT row = 0; row < last && windows.columns > SCREEN_COLUMNS; ++row)
-            fill_window(row, SCREEN_COLUMNS, DWORD(windows.columns - SCREEN_COLUMNS), windows.attributes);
-        if (last < windows.rows)
-            fill_window(last, 0, DWORD(windows.rows - last) * DWORD(windows.columns), windows.attributes);
+        if (windows.columns > SCREEN_COLUMNS)
+            fill_window(0, last, SCREEN_COLUMNS, SHORT(windows.columns - SCREEN_COLUMNS), windows.attributes);
+        if (last < windows.rows) fill_window(last, SHORT(windows.rows - last), 0, windows.columns, windows.attributes);
         SetConsoleCursorPosition(windows.screen, COORD{SHORT(windows.origin.X + cursor->column - 1),
                                                        SHORT(windows.origin.Y + cursor->row - 1)});
     }
@@ -232,8 +245,11 @@ void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor
 bool platform_enhanced_keyboard() { return false; }
 
 bool platform_take_key(KeyEntry* entry, bool) {
-    read_events();
-    return take_entry(windows.keys, entry);
+    if (!windows.keyboard_quiet) read_events();
+    windows.keyboard_quiet = false;
+    if (!take_entry(windows.keys, entry)) return false;
+    if (entry->character == KEY_ESCAPE) windows.reading_over = true;
+    return true;
 }
 
 int platform_read_input_byte() {
@@ -250,15 +266,20 @@ DosTime platform_time_of_day() { return time_at(windows.start_of_day_ns, elapsed
 // wake reads what is waiting; events that are not keys are dropped and the
 // wait goes on.
 void platform_idle(int32_t until) {
+    windows.keyboard_quiet = false;
     for (;;) {
         int64_t wait = nanoseconds_until(windows.start_of_day_ns, elapsed_ns(), until);
         if (wait <= 0) return;
         DWORD milliseconds = DWORD((wait + NANOSECONDS_PER_MILLISECOND - 1) / NANOSECONDS_PER_MILLISECOND);
-        if (!windows.input_is_console || windows.keys.holds_escape) {
+        if (!keys_wanted()) {
             Sleep(milliseconds);
             return;
         }
-        if (WaitForSingleObject(windows.input, milliseconds) != WAIT_OBJECT_0) return;
+        if (WaitForSingleObject(windows.input, milliseconds) != WAIT_OBJECT_0) {
+            // Nothing came: the key check after this wait asks nothing.
+            windows.keyboard_quiet = true;
+            return;
+        }
         if (read_events()) return;
     }
 }

@@ -5,8 +5,12 @@
 // (nothing before, which would scroll the console); its exit status is the
 // number of faults.
 //
-// usage: console_probe TWAD.EXE [OUTPUT_FILE]
-// With OUTPUT_FILE, twad.exe's standard output goes to that file.
+// usage: console_probe TWAD.EXE [OUTPUT_FILE | --wide]
+// With OUTPUT_FILE, twad.exe's standard output goes to that file. With
+// --wide the buffer is 160 columns and the 100-column window is asked to
+// scroll sideways to column 41: nothing outside the window may change.
+// After the Escape the probe types a letter: it must stay in the console's
+// input for the shell.
 #include <windows.h>
 
 #include <cstdio>
@@ -19,7 +23,10 @@
 
 namespace {
 
-constexpr SHORT COLUMNS = 120, BUFFER_ROWS = 300, WINDOW_ROWS = 30;
+constexpr SHORT BUFFER_ROWS = 300, WINDOW_ROWS = 30, MOST_COLUMNS = 160;
+SHORT COLUMNS = 120;         // the window's
+SHORT BUFFER_COLUMNS = 120;  // the buffer's
+SHORT LEFT = 0;              // the window's first buffer column
 constexpr SHORT TOP = BUFFER_ROWS - WINDOW_ROWS;  // the window's first buffer row
 constexpr WORD EARLIER = FOREGROUND_GREEN | FOREGROUND_INTENSITY;  // the earlier output's colour
 constexpr WORD OWN = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;  // the console's own colours
@@ -36,7 +43,7 @@ void fault(const std::string& what) {
 }
 
 struct Window {
-    CHAR_INFO cells[WINDOW_ROWS][COLUMNS];
+    CHAR_INFO cells[WINDOW_ROWS][MOST_COLUMNS];
     const CHAR_INFO& at(int row, int column) const { return cells[row][column]; }  // 0-based, in the window
     std::wstring text(int row, int from, int to) const {
         std::wstring out;
@@ -45,29 +52,49 @@ struct Window {
     }
 };
 
-void read_rows(SHORT first, SHORT count, CHAR_INFO* cells) {
-    SMALL_RECT area{0, first, SHORT(COLUMNS - 1), SHORT(first + count - 1)};
-    if (!ReadConsoleOutputW(out, cells, COORD{COLUMNS, count}, COORD{0, 0}, &area)) fault("ReadConsoleOutputW failed");
+// Rows of the buffer from column `from`, `columns` wide, MOST_COLUMNS apart.
+void read_rows(SHORT first, SHORT count, CHAR_INFO* cells, SHORT from, SHORT columns) {
+    SMALL_RECT area{from, first, SHORT(from + columns - 1), SHORT(first + count - 1)};
+    if (!ReadConsoleOutputW(out, cells, COORD{MOST_COLUMNS, count}, COORD{0, 0}, &area))
+        fault("ReadConsoleOutputW failed");
 }
 
 Window read_window() {
     static Window window;
-    read_rows(TOP, WINDOW_ROWS, &window.cells[0][0]);
+    read_rows(TOP, WINDOW_ROWS, &window.cells[0][0], LEFT, COLUMNS);
     return window;
+}
+
+// The buffer's cells beside the window, on its rows, keep the earlier output.
+void check_beside() {
+    static Window whole;
+    if (BUFFER_COLUMNS == COLUMNS) return;
+    read_rows(TOP, WINDOW_ROWS, &whole.cells[0][0], 0, BUFFER_COLUMNS);
+    for (int row = 0; row < WINDOW_ROWS; ++row)
+        for (int column = 0; column < BUFFER_COLUMNS; ++column) {
+            if (column >= LEFT && column < LEFT + COLUMNS) continue;
+            const CHAR_INFO& cell = whole.at(row, column);
+            if (cell.Char.UnicodeChar != L'e' || cell.Attributes != EARLIER) {
+                fault("outside the window, buffer column " + std::to_string(column + 1) + " of its row " +
+                      std::to_string(row + 1) + " changed");
+                return;
+            }
+        }
 }
 
 // Earlier output, as a shell leaves it: every cell of the buffer a letter.
 void fill_buffer() {
     DWORD written;
-    FillConsoleOutputCharacterW(out, L'e', DWORD(COLUMNS) * BUFFER_ROWS, COORD{0, 0}, &written);
-    FillConsoleOutputAttribute(out, EARLIER, DWORD(COLUMNS) * BUFFER_ROWS, COORD{0, 0}, &written);
+    FillConsoleOutputCharacterW(out, L'e', DWORD(BUFFER_COLUMNS) * BUFFER_ROWS, COORD{0, 0}, &written);
+    FillConsoleOutputAttribute(out, EARLIER, DWORD(BUFFER_COLUMNS) * BUFFER_ROWS, COORD{0, 0}, &written);
 }
 
 void set_up_console() {
     SMALL_RECT small{0, 0, 79, 24};
     SetConsoleWindowInfo(out, TRUE, &small);
-    if (!SetConsoleScreenBufferSize(out, COORD{COLUMNS, BUFFER_ROWS})) fault("the buffer could not be made 120 x 300");
-    SMALL_RECT window{0, TOP, SHORT(COLUMNS - 1), SHORT(BUFFER_ROWS - 1)};
+    if (!SetConsoleScreenBufferSize(out, COORD{BUFFER_COLUMNS, BUFFER_ROWS}))
+        fault("the buffer could not be made " + std::to_string(BUFFER_COLUMNS) + " x 300");
+    SMALL_RECT window{LEFT, TOP, SHORT(LEFT + COLUMNS - 1), SHORT(BUFFER_ROWS - 1)};
     if (!SetConsoleWindowInfo(out, TRUE, &window)) fault("the window could not be set to the last 30 rows");
     SetConsoleTextAttribute(out, OWN);
     fill_buffer();
@@ -77,22 +104,43 @@ void set_up_console() {
     if (!SetConsoleMode(in, mode | ENABLE_VIRTUAL_TERMINAL_INPUT)) fault("virtual-terminal input could not be set");
     CONSOLE_SCREEN_BUFFER_INFO info;
     GetConsoleScreenBufferInfo(out, &info);
+    // The window as the console made it: wine keeps a window at the
+    // buffer's left edge, however it is asked to scroll sideways.
+    LEFT = info.srWindow.Left;
+    COLUMNS = SHORT(info.srWindow.Right - info.srWindow.Left + 1);
     say("console: buffer " + std::to_string(info.dwSize.X) + " x " + std::to_string(info.dwSize.Y) +
-        ", window rows " + std::to_string(info.srWindow.Top) + "-" + std::to_string(info.srWindow.Bottom));
+        ", window rows " + std::to_string(info.srWindow.Top) + "-" + std::to_string(info.srWindow.Bottom) +
+        ", columns " + std::to_string(info.srWindow.Left) + "-" + std::to_string(info.srWindow.Right));
 }
 
-void send_escape() {
+// A key's press and release.
+void send_key(WORD key, WORD scan, wchar_t character) {
     INPUT_RECORD keys[2] = {};
     for (int i = 0; i < 2; ++i) {
         keys[i].EventType = KEY_EVENT;
         keys[i].Event.KeyEvent.bKeyDown = i == 0;
         keys[i].Event.KeyEvent.wRepeatCount = 1;
-        keys[i].Event.KeyEvent.wVirtualKeyCode = VK_ESCAPE;
-        keys[i].Event.KeyEvent.wVirtualScanCode = 0x01;
-        keys[i].Event.KeyEvent.uChar.UnicodeChar = 27;
+        keys[i].Event.KeyEvent.wVirtualKeyCode = key;
+        keys[i].Event.KeyEvent.wVirtualScanCode = scan;
+        keys[i].Event.KeyEvent.uChar.UnicodeChar = character;
     }
     DWORD written;
     WriteConsoleInputW(in, keys, 2, &written);
+}
+
+// The key typed after the Escape is still in the console's input.
+void check_key_left() {
+    INPUT_RECORD record;
+    DWORD read = 0;
+    while (PeekConsoleInputW(in, &record, 1, &read) && read == 1) {
+        ReadConsoleInputW(in, &record, 1, &read);
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
+            if (record.Event.KeyEvent.uChar.UnicodeChar != L'x') fault("another key than the one typed after Escape");
+            else say("the key typed after Escape is left for the shell");
+            return;
+        }
+    }
+    fault("the key typed after Escape was taken from the console's input");
 }
 
 bool has_vt_input() {
@@ -103,9 +151,9 @@ bool has_vt_input() {
 
 // The buffer above the window keeps the earlier output.
 void check_above() {
-    static CHAR_INFO row[COLUMNS];
-    read_rows(TOP - 1, 1, row);
-    for (int column = 0; column < COLUMNS; ++column)
+    static CHAR_INFO row[MOST_COLUMNS];
+    read_rows(TOP - 1, 1, row, 0, BUFFER_COLUMNS);
+    for (int column = 0; column < BUFFER_COLUMNS; ++column)
         if (row[column].Char.UnicodeChar != L'e' || row[column].Attributes != EARLIER) {
             fault("the row above the window lost its text");
             return;
@@ -149,6 +197,12 @@ void check_ended(const Window& w) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) return 100;
+    bool wide = argc > 2 && std::wcscmp(argv[2], L"--wide") == 0;
+    if (wide) {
+        BUFFER_COLUMNS = 160;
+        COLUMNS = 100;
+        LEFT = 40;
+    }
     out = GetStdHandle(STD_OUTPUT_HANDLE);
     in = GetStdHandle(STD_INPUT_HANDLE);
     set_up_console();
@@ -156,7 +210,7 @@ int wmain(int argc, wchar_t** argv) {
     STARTUPINFOW start{};
     start.cb = sizeof start;
     HANDLE output_file = INVALID_HANDLE_VALUE;
-    if (argc > 2) {
+    if (argc > 2 && !wide) {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         output_file = CreateFileW(argv[2], GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
         start.dwFlags = STARTF_USESTDHANDLES;
@@ -181,7 +235,9 @@ int wmain(int argc, wchar_t** argv) {
     Sleep(1000);
     check_running(read_window());
     check_above();
-    send_escape();
+    check_beside();
+    send_key(VK_ESCAPE, 0x01, 27);
+    send_key('X', 0x2D, L'x');
     if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
         fault("it did not end within 20 s of Escape");
         TerminateProcess(process.hProcess, 1);
@@ -193,6 +249,8 @@ int wmain(int argc, wchar_t** argv) {
     if (status != 0) fault("exit status " + std::to_string(status));
     check_ended(read_window());
     check_above();
+    check_beside();
+    check_key_left();
     if (output_file != INVALID_HANDLE_VALUE) CloseHandle(output_file);
     say(std::to_string(faults) + " faults");
     std::fputs(report.c_str(), stdout);

@@ -3,8 +3,8 @@
 console as cells; what it shows is read back through xterm.js.
 
 usage: wine_test.py CHECK WINE TWAD_EXE NODE REPLAY_JS [CONSOLE_PROBE_EXE]
-CHECK: title_and_marquee, keys_and_closing, redirected_input, big_console or
-redirected_output (the last two run the console probe, on a 120 x 30
+CHECK: title_and_marquee, keys_and_closing, redirected_input, big_console,
+wide_console or redirected_output (the last three run the console probe, on a 120 x 30
 terminal)."""
 import ctypes
 import fcntl
@@ -223,19 +223,20 @@ elif check == "redirected_input":
                 fail(f"{what}: the title is not left on the screen")
         s.end()
 
-elif check in ("big_console", "redirected_output"):
+elif check in ("big_console", "wide_console", "redirected_output"):
     # The probe sets a 120 x 300 buffer with a 120 x 30 window scrolled to
     # its end, full of earlier output, virtual-terminal input on; runs
     # twad.exe in that console and reads it back, while it runs and after
     # Escape. Its exit status is the number of faults it found.
     folder = tempfile.mkdtemp(prefix="twad-wine-")
     output = os.path.join(folder, "out.txt")
-    argv = [wine, probe, twad] + ([output] if check == "redirected_output" else [])
+    argv = [wine, probe, twad] + ([output] if check == "redirected_output" else
+                                  ["--wide"] if check == "wide_console" else [])
     s = Session(argv, rows=30, columns=120)
     status = s.wait_exit(90)
     said = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b" ", s.output).decode("utf-8", "replace")
     if status != 0:
-        fail(f"the console probe found {status} faults: " + " ".join(said.split())[-600:])
+        fail(f"the console probe found {status} faults: " + " ".join(said.split())[-2000:])
     if check == "redirected_output":
         if not os.path.exists(output):
             fail("no output file")

@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         m.record_shown = false;
     });
     const std::string report = "\r\nIllegal function call in module TWAD     at address 0001:2345\r\n";
-    if (status != 0 || finished == invalid_call) std::abort();
+    // A run that reported a failure ends with status 1, any other with 0.
+    if (status != (invalid_call ? 1 : 0) || finished == invalid_call) std::abort();
     if (invalid_call && sim::machine.report != report) std::abort();
     if (!invalid_call && !sim::machine.report.empty()) std::abort();
     return 0;

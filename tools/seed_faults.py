@@ -33,7 +33,7 @@ FAULTS = {
     "fade step": ("advert/texts.h", "FADE_CYCLE[] = {8, 7, 15, 7, 8, 0}", "FADE_CYCLE[] = {8, 7, 15, 7, 7, 0}",
                   ("default", "web")),
     "frame length": ("advert/texts.h", "FRAME_PERIOD = 0.1f", "FRAME_PERIOD = 0.125f", ("default", "web")),
-    "terminal palette": ("platform/terminal/terminal_kind.cpp", "{0x55, 0x55, 0xFF}", "{0x55, 0x56, 0xFF}",
+    "terminal palette": ("platform/vt/terminal_kind.cpp", "{0x55, 0x55, 0xFF}", "{0x55, 0x56, 0xFF}",
                          ("default",)),
     "page palette": ("platform/web/page.html", "0x555555, 0x5555FF,", "0x555555, 0x5556FF,", ("web",)),
     "page font glyph": ("platform/web/make_page.py", "glyphs = font[4:4 + 256 * 16]",

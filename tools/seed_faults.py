@@ -78,7 +78,9 @@ def main():
     scratch = args.keep or tempfile.mkdtemp(prefix="twad-faults-")
     os.makedirs(scratch, exist_ok=True)
     # The sources without builds; the tests' npm folders come along.
-    subprocess.run(f"tar -C '{ROOT}' --exclude=./build --exclude=./.git -cf - . | tar -C '{scratch}' -xf -",
+    # Dated now (-m), so that a kept scratch copy's builds see every file
+    # that differs from what they were built from.
+    subprocess.run(f"tar -C '{ROOT}' --exclude=./build --exclude=./.git -cf - . | tar -C '{scratch}' -xmf -",
                    shell=True, check=True)
     log = os.path.join(scratch, "seed_faults.log")
     print(f"scratch copy {scratch}; builds and tests logged in {log}")

@@ -85,9 +85,13 @@ void idle_until(double seconds) {
     show_changes();
     // Every wake of one wait asks for the same end, so its target is
     // worked out once a wait rather than at every tick.
-    if (!same_bits(seconds, console.idle_end)) {
+    // A clock seen reading 24:00 or later runs on past midnight: the target
+    // is worked out in the readings it gives.
+    bool runs_past_midnight = console.last_reading.hours >= 24;
+    if (!same_bits(seconds, console.idle_end) || runs_past_midnight != console.idle_past_midnight) {
         console.idle_end = seconds;
-        console.idle_target = first_hundredth_reaching(seconds);
+        console.idle_past_midnight = runs_past_midnight;
+        console.idle_target = first_hundredth_reaching(seconds, runs_past_midnight);
     }
     platform_idle(console.idle_target);
 }

@@ -19,6 +19,8 @@ float seconds_of_hundredths(int32_t hundredths);
 void idle_until(double seconds);
 
 // The first count of hundredths since midnight whose reading is `seconds`
-// or more (a day or more for a time past 86,400, whose readings are taken
-// as the next day's plus 86,400): what the idle asks the platform for.
-int32_t first_hundredth_reaching(double seconds);
+// or more: what the idle asks the platform for. For a time past 86,400 the
+// count is a day or more, its reading the next day's plus 86,400 on a clock
+// that starts again at midnight, or the count's own on one that runs on
+// past 24:00 (runs_past_midnight: DOSBox's, seen reading 24:00 or later).
+int32_t first_hundredth_reaching(double seconds, bool runs_past_midnight = false);

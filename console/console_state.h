@@ -19,6 +19,7 @@ struct ConsoleState {
     float last_seconds;      // and its seconds (0.0)
     double idle_end;         // the time the idle last waited for
     int32_t idle_target;     // its first hundredth (0 for 0.0, as at start)
+    bool idle_past_midnight; // worked out for a clock that runs on past 24:00
 };
 
 extern ConsoleState console;

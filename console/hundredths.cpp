@@ -8,10 +8,12 @@ uint64_t bits_of(double value) {
     return bits;
 }
 
-// The reading for a count of hundredths since the first midnight; a count
-// past a day reads as the next day's reading plus 86,400.
-double reading_of(int32_t hundredths) {
-    if (hundredths < HUNDREDTHS_PER_DAY) return seconds_of_hundredths(hundredths);
+// The reading for a count of hundredths since the first midnight. A count
+// past a day reads as the next day's reading plus 86,400 where the clock
+// starts again at midnight, as DOS's does; where it runs on past 24:00
+// (DOSBox's), as the reading of the count itself.
+double reading_of(int32_t hundredths, bool runs_past_midnight) {
+    if (hundredths < HUNDREDTHS_PER_DAY || runs_past_midnight) return seconds_of_hundredths(hundredths);
     return SECONDS_PER_DAY + seconds_of_hundredths(hundredths - HUNDREDTHS_PER_DAY);
 }
 
@@ -33,14 +35,14 @@ int32_t whole_hundredths(double seconds, int32_t limit) {
 // Whether the reading for a count comes before `seconds`, a positive time
 // or infinity. Within the first day both are non-negative doubles, whose
 // order is their patterns' order: one integer comparison.
-bool reading_before(int32_t count, double seconds) {
-    if (count >= HUNDREDTHS_PER_DAY) return reading_of(count) < seconds;
+bool reading_before(int32_t count, double seconds, bool runs_past_midnight) {
+    if (count >= HUNDREDTHS_PER_DAY) return reading_of(count, runs_past_midnight) < seconds;
     return bits_of(seconds_of_hundredths(count)) < bits_of(seconds);
 }
 
 }  // namespace
 
-int32_t first_hundredth_reaching(double seconds) {
+int32_t first_hundredth_reaching(double seconds, bool runs_past_midnight) {
     // A time at or before midnight (or a NaN) gives 0, one past the last
     // reading of the second day gives two days.
     constexpr int32_t LAST = 2 * HUNDREDTHS_PER_DAY;
@@ -53,12 +55,12 @@ int32_t first_hundredth_reaching(double seconds) {
     // Stepping up ends at the first count that gets there, the one below
     // having been read short; otherwise step down while the count below
     // gets there too.
-    if (reading_before(count, seconds)) {
+    if (reading_before(count, seconds, runs_past_midnight)) {
         do
             if (++count == LAST) return LAST;
-        while (reading_before(count, seconds));
+        while (reading_before(count, seconds, runs_past_midnight));
         return count;
     }
-    while (count > 0 && !reading_before(count - 1, seconds)) --count;
+    while (count > 0 && !reading_before(count - 1, seconds, runs_past_midnight)) --count;
     return count;
 }

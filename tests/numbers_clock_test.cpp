@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../advert/advert.h"
 #include "../advert/texts.h"
 #include "../console/byte_string.h"
 #include "../console/clock.h"
@@ -144,6 +145,50 @@ TEST(Clock, EveryFrameEndIsReachedFirstWhereTheReadingsSay) {
         long first = first_hundredth_reaching(end);
         ASSERT_GE(reading_as_waited(first), end) << start;
         ASSERT_LT(reading_as_waited(first - 1), end) << start;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// DOSBox's clock runs on past 24:00 (24:00, 25:00...): a reading is then
+// the count's own single, coarser than the next day's reading plus a day,
+// and each wait's target must be the first count whose reading, as that
+// clock gives it, gets to the frame's end, at any hour.
+TEST(Clock, PastTwentyFourHundredEachFrameEndIsReachedFirstWhereThatClocksReadingsSay) {
+    for (long hour : {24L, 30L, 40L}) {
+        for (long start = hour * 360000; start < (hour + 1) * 360000; start += 97) {
+            double end = double(nearest_single(start)) + double(FRAME_PERIOD);
+            long first = first_hundredth_reaching(end, true);
+            ASSERT_GE(double(nearest_single(first)), end) << hour << ":00, count " << start;
+            ASSERT_LT(double(nearest_single(first - 1)), end) << hour << ":00, count " << start;
+        }
+    }
+}
+
+// The idle on such a clock, from readings at 24:00, 30:00 and 40:00 and on:
+// the count it asks the platform for is the first whose reading, as that
+// clock gives it, gets to a frame's end, not one before it (the wait would
+// wake for nothing) nor after it (a frame late).
+TEST(Clock, PastTwentyFourHundredTheIdleAsksForTheFirstReadingThatGetsThere) {
+    for (long hour : {24L, 30L, 40L}) {
+        for (long start = hour * 360000; start < hour * 360000 + 6000; start += 7) {
+            double end = 0;
+            sim::run([&] {
+                end = double(time_of_day()) + double(FRAME_PERIOD);
+                idle_until(end);
+            },
+                     [&](sim::Machine& m) {
+                         m.clock_hundredths = start;
+                         m.clock_runs_past_midnight = true;
+                         m.hundredths_per_reading = 0;
+                     });
+            ASSERT_EQ(sim::machine.idles.size(), 1u);
+            long asked = sim::machine.idles[0];
+            ASSERT_GE(double(nearest_single(asked)), end) << hour << ":00, count " << start << ": too early";
+            ASSERT_LT(double(nearest_single(asked - 1)), end) << hour << ":00, count " << start << ": too late";
+        }
     }
 }
 

@@ -74,6 +74,8 @@ DosTime platform_time_of_day() {
     if (machine.on_reading) machine.on_reading(machine.clock_readings);
     ++machine.clock_readings;
     DosTime time = dos_time_of(int32_t(machine.clock_hundredths));
+    if (machine.clock_runs_past_midnight && machine.clock_hundredths >= HUNDREDTHS_PER_DAY)
+        time.hours = uint8_t(machine.clock_hundredths / 360000);
     machine.clock_hundredths += machine.hundredths_per_reading;
     return time;
 }

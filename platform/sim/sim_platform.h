@@ -31,6 +31,7 @@ struct Machine {
     long hundredths_per_reading = 1;
     std::function<void(long reading)> on_reading;  // may change the clock or keys
     bool idle_moves_clock = false;  // an idle sets the clock to the time it asked for
+    bool clock_runs_past_midnight = false;  // reads 24:00, 25:00... as DOSBox's does, not 0:00
     uint32_t code_location = 0x00012345;
     bool record_shown = true;     // keep a copy of the screen at every update
 

@@ -64,6 +64,31 @@ bool worth_asking(int32_t until) {
     return int32_t((ticks - ticks_of_reading) * 11 / 2 + 2) >= hundredths_until(hundredths_of_day(kept_reading), until);
 }
 
+// Ctrl-C and Ctrl-Break typed while the closing runs (it reads no keys)
+// would be acted on by DOS at its next check, once break checking is back:
+// they are taken out of the BIOS's buffer, the other keys go back in their
+// order for the prompt, and the BIOS's Ctrl-Break flag is cleared.
+void drop_break_keys() {
+    bool enhanced = (peek_byte(BIOS_DATA, 0x96) & 0x10) != 0;
+    uint16_t kept[16];
+    int count = 0;
+    while (count < 16 && keyboard_has_key(enhanced ? 0x11 : 0x01)) {
+        uint16_t key = keyboard_take_key(enhanced ? 0x10 : 0x00);
+        if ((key & 0xFF) == 0x03 || key == 0x0000) continue;  // Ctrl-C, Ctrl-Break
+        kept[count++] = key;
+    }
+    for (int i = 0; i < count; ++i) {
+        uint16_t ax = 0x0500, cx = kept[i];
+        asm volatile("int $0x16" : "+a"(ax), "+c"(cx) : : "cc");
+    }
+    // The flag is 0040:0071's top bit; the word with 0040:0070, the timer's
+    // midnight flag, is written back with interrupts off.
+    asm volatile("cli");
+    uint16_t flags = uint16_t(peek_word(BIOS_DATA, 0x70) & 0x7FFF);
+    copy_words_out(BIOS_DATA, 0x70, &flags, 1);
+    asm volatile("sti");
+}
+
 }  // namespace
 
 uint16_t platform_start() {
@@ -116,6 +141,7 @@ void platform_show(const TextScreen& screen, uint32_t changed_rows) {
 }
 
 void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor) {
+    drop_break_keys();
     video_call(0x0100, 0, shape_at_start);
     if (cursor == nullptr) return;
     // DOS writes its output with the attribute a cell already has, and the

@@ -24,6 +24,7 @@ PROGRAMS = {
     "KEYSTUFF.COM": "tests/dos/KEYSTUFF.COM",
     "KEYLATER.COM": "tests/dos/KEYLATER.COM",
     "DUMP.COM": "tests/dos/DUMP.COM",
+    "KEYSLEFT.COM": "tests/dos/KEYSLEFT.COM",
     "SQUEEZE.COM": "tests/dos/SQUEEZE.COM",
     "SETMODE.COM": "tests/dos/SETMODE.COM",
 }
@@ -274,6 +275,18 @@ def case_other_text_modes():
         check((screen.mode, screen.columns, screen.rows) == (3, 80, 25),
               f"from SETMODE {mode}: mode {screen.mode}, {screen.columns} x {screen.rows}")
         check_credits(screen)
+
+
+def case_break_keys_leave_nothing():
+    # Keys typed during the closing, which reads none, Ctrl-C and a
+    # Ctrl-Break among them, with BREAK ON: DOS finds nothing to act on
+    # afterwards, and the other keys are left in their order for the prompt.
+    folder = run_dos(["BREAK ON", "KEYSTUFF " + " ".join([ESCAPE, "2E03", LETTER_A, CTRL_BREAK, "3062"]), "TWAD",
+                      "KEYSLEFT", "BREAK OFF", "DUMP"])
+    check(read(folder, "KEYS.TXT") == b"1E61 3062 ", f"left in the keyboard buffer: {read(folder, 'KEYS.TXT')!r}")
+    screen = screen_of(folder)
+    shown = b"".join(screen.text(row) for row in range(1, 26))
+    check(b"^C" not in shown and b"Terminate batch" not in shown, "DOS acted on a Ctrl-C or Ctrl-Break")
 
 
 def case_size():

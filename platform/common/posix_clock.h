@@ -3,6 +3,7 @@
 // backend's own state.
 #pragma once
 #include <cstdint>
+#include <ctime>
 
 #include "day_clock.h"
 
@@ -16,3 +17,8 @@ DosTime read_clock(const HostClock& clock);
 int64_t nanoseconds_until_reading(const HostClock& clock, int32_t hundredths);
 // The monotonic clock, in nanoseconds.
 int64_t monotonic_ns();
+// Nanoseconds as a timespec, for ppoll and nanosleep.
+inline timespec timespec_of(int64_t nanoseconds) {
+    return timespec{static_cast<time_t>(nanoseconds / NANOSECONDS_PER_SECOND),
+                    static_cast<long>(nanoseconds % NANOSECONDS_PER_SECOND)};
+}

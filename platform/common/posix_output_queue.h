@@ -3,7 +3,11 @@
 // it behind the last.
 #pragma once
 
-// Bytes written to fd and not yet taken from it: a terminal's output queue
-// (a serial line's; a pseudo-terminal does not say), a socket's unsent and
-// unread bytes, a pipe's content. 0 where fd cannot say.
-int bytes_queued(int fd);
+// How fd is asked, found once: a terminal's output queue (a serial line's;
+// a pseudo-terminal does not say) or a socket's unsent and unread bytes by
+// TIOCOUTQ, which is also SIOCOUTQ; a pipe's content by FIONREAD, from
+// either end. 0 where fd cannot say.
+unsigned long queue_query_of(int fd);
+// Bytes written to fd and not yet taken from it, asked as queue_query_of
+// said; 0 where it cannot say.
+int bytes_queued(int fd, unsigned long query);

@@ -50,7 +50,7 @@ struct DoorState {
     // The clock, and when the caller's time runs out (-1: never).
     HostClock clock;
     int64_t time_out_ns = -1;
-    bool time_out_told = false;
+    unsigned long queue_query = 0;  // how the connection is asked what it still holds
 };
 
 DoorState door;
@@ -107,7 +107,7 @@ void send(const std::string& bytes) {
 void present(const TextScreen& screen, uint32_t changed_rows, bool always) {
     door.pending_rows |= changed_rows & ALL_ROWS;
     if (door.pending_rows == 0) return;
-    if (!always && bytes_queued(door.connection.output) > 0) return;
+    if (!always && bytes_queued(door.connection.output, door.queue_query) > 0) return;
     door.out.clear();
     if (door.connection.ansi) {
         render_rows(door.view, screen, door.pending_rows, door.out);
@@ -155,16 +155,12 @@ void read_arrivals() {
 
 bool time_is_out() { return door.time_out_ns >= 0 && monotonic_ns() >= door.time_out_ns; }
 
-timespec timespec_of(int64_t nanoseconds) {
-    return timespec{static_cast<time_t>(nanoseconds / NANOSECONDS_PER_SECOND),
-                    static_cast<long>(nanoseconds % NANOSECONDS_PER_SECOND)};
-}
-
 }  // namespace
 
 void door_connect(const DoorConnection& connection, long minutes_left) {
     door.connection = connection;
     start_clock(door.clock);
+    door.queue_query = queue_query_of(connection.output);
     if (minutes_left >= 0) door.time_out_ns = monotonic_ns() + int64_t(minutes_left) * 60 * NANOSECONDS_PER_SECOND;
 }
 
@@ -202,8 +198,7 @@ bool platform_enhanced_keyboard() { return false; }
 // When the caller's time runs out the marquee ends as at an Escape.
 bool platform_take_key(KeyEntry* entry, bool) {
     if (door.reading == Reading::NOT_YET) door.reading = Reading::ON;
-    if (door.reading == Reading::ON && time_is_out() && !door.time_out_told) {
-        door.time_out_told = true;
+    if (door.reading == Reading::ON && time_is_out()) {
         door.reading = Reading::OVER;
         *entry = ESCAPE_ENTRY;
         return true;

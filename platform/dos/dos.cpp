@@ -69,7 +69,7 @@ bool worth_asking(int32_t until) {
 // they are taken out of the BIOS's buffer, the other keys go back in their
 // order for the prompt, and the BIOS's Ctrl-Break flag is cleared.
 void drop_break_keys() {
-    bool enhanced = (peek_byte(BIOS_DATA, 0x96) & 0x10) != 0;
+    bool enhanced = platform_enhanced_keyboard();
     uint16_t kept[16];
     int count = 0;
     while (count < 16 && keyboard_has_key(enhanced ? 0x11 : 0x01)) {

@@ -76,7 +76,8 @@ void present_rows(const TextScreen& screen, uint32_t changed_rows) {
     // A slow line (a serial terminal) that still holds the last frame: this
     // one waits, and the next carries every change since.
     terminal.pending_rows |= changed_rows & ALL_ROWS;
-    if (bytes_queued(terminal.screen_fd) > 0 && !repaint_asked()) return;
+    // A repaint asked for goes out now; the flag is looked at, not taken.
+    if (!terminal.repaint_wanted && bytes_queued(terminal.screen_fd, terminal.queue_query) > 0) return;
     changed_rows = terminal.pending_rows;
     terminal.pending_rows = 0;
     // A resize or a resume asks for a repaint; however many came since the

@@ -14,20 +14,13 @@
 #include "../../console/platform.h"
 #include "keyboard_input.h"
 #include "presenter.h"
+#include "../common/posix_output_queue.h"
 #include "../vt/terminal_kind.h"
 #include "terminal_state.h"
 #include "terminfo.h"
 #include "tty.h"
 
 namespace {
-
-// Stands in for the busy loop before the key wait of a failure report.
-
-timespec timespec_of(int64_t nanoseconds) {
-    return timespec{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
-}
-
-
 
 // Room for the largest write, a repaint in 24-bit colour, with margin.
 constexpr size_t OUTPUT_ROOM = size_t(1) << 16;
@@ -57,6 +50,7 @@ uint16_t platform_start() {
         std::exit(1);
     }
     if (!output_room_taken()) return OUT_OF_MEMORY;
+    terminal.queue_query = queue_query_of(terminal.screen_fd);
     const char* term = std::getenv("TERM");
     ColourMode colours = colour_mode_for(std::getenv("COLORTERM"), term, std::getenv("STY"), std::getenv("TMUX"));
     start_presenting(colours, glyphs_of_locale(),

@@ -41,6 +41,7 @@ struct TerminalState {
     // Rows of the model changed since the last frame went out: a frame
     // waits while the terminal's line still holds the last one.
     uint32_t pending_rows = 0;
+    unsigned long queue_query = 0;  // how the terminal is asked what it still holds
 
     // The keyboard.
     Reading reading = Reading::NOT_YET;

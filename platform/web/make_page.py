@@ -41,6 +41,9 @@ if font[:2] != b"\x36\x04" or font[3] != 16:
     sys.exit("not an 8 x 16 PSF1 font: " + font_path)
 glyphs = font[4:4 + 256 * 16]
 page = open(template, encoding="utf-8").read()
+# The script's comments are for its readers here; a board's file area and
+# a phone on a slow line get the page without them.
+page = re.sub(r"(?m)^[ \t]*//.*\n", "", page)
 program = open(program_path, encoding="utf-8").read()
 PREFIX = 'wasmBinaryFile="data:application/octet-stream;base64,'
 wasm = re.search(re.escape(PREFIX) + r'([A-Za-z0-9+/=]*)"', program)

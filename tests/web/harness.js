@@ -244,7 +244,12 @@ function check_fit(g, what) {
   const device = [Math.round(g.width * g.ratio), Math.round(g.height * g.ratio)];
   const whole = Math.floor(Math.min(device[0] / 640, device[1] / 400));
   const near = (a, b) => Math.abs(a - b) < 0.02;
-  if (left < -0.01 || top < -0.01 || left + width > g.width + 0.01 || top + height > g.height + 0.01)
+  // Layout is in 64ths of a pixel, so a start on a device pixel may be up
+  // to a 64th of a CSS pixel off it; a canvas covering its last device pixel
+  // whole may pass the window's edge by less than a device pixel.
+  const on_device_pixel = device => Math.abs(device - Math.round(device)) < Math.max(0.02, g.ratio / 64);
+  const over = 1 / g.ratio;
+  if (left < -0.01 || top < -0.01 || left + width > g.width + over || top + height > g.height + over)
     fail(`${what}: the picture ${JSON.stringify(g.box)} is not inside the ${g.width} x ${g.height} window`);
   if (g.scrolls) fail(`${what}: the page scrolls`);
   // Centred within a few device pixels, which the canvas may move to start
@@ -256,7 +261,7 @@ function check_fit(g, what) {
     if (!(width * g.ratio >= 640 * whole && width * g.ratio < 640 * whole + 0.2) ||
         !(height * g.ratio >= 400 * whole && height * g.ratio < 400 * whole + 0.2))
       fail(`${what}: the canvas covers ${width * g.ratio} device pixels, not ${640 * whole}`);
-    if (!near(left * g.ratio, Math.round(left * g.ratio)) || !near(top * g.ratio, Math.round(top * g.ratio)))
+    if (!on_device_pixel(left * g.ratio) || !on_device_pixel(top * g.ratio))
       fail(`${what}: the canvas starts between device pixels: ${left * g.ratio}, ${top * g.ratio}`);
   } else if (!near(width / height, 640 / 400) || (!near(width, g.width) && !near(height, g.height))) {
     fail(`${what}: shrunk to ${width} x ${height}, not the largest that fits`);

@@ -1,0 +1,160 @@
+#!/usr/bin/python3
+"""Shows twad.html in WebKitGTK (Safari's engine), on an X server of its own
+(Xvfb), in a window of each size and page zoom asked for, and reads back
+what the X server shows of it, device pixel by device pixel.
+
+usage: webkit.py PAGE OUT_DIR SCALE WIDTHxHEIGHT@ZOOM...
+
+SCALE is the screen's device pixels a window pixel (GDK_SCALE). For each
+case it writes OUT_DIR/caseN.png and, in OUT_DIR/cases.json, what the test
+knows of the window (its ratio of device pixels to CSS pixels, worked out
+from the scale and zoom it set, never asked of the page) and where the page
+put its canvas. Run by webkit.js, which judges them.
+"""
+import json
+import os
+import signal
+import subprocess
+import sys
+
+page, out, scale = sys.argv[1], sys.argv[2], int(sys.argv[3])
+cases = []
+for case in sys.argv[4:]:
+    size, zoom = case.split("@")
+    width, height = size.split("x")
+    cases.append((int(width), int(height), float(zoom)))
+
+# An X server of its own, on a display number it picks itself, so that
+# tests run side by side do not meet; it ends with this script.
+read_end, write_end = os.pipe()
+xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0",
+                         "6400x4000x24"], pass_fds=[write_end], stderr=subprocess.DEVNULL,
+                        preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
+os.close(write_end)
+with os.fdopen(read_end) as display:
+    os.environ["DISPLAY"] = ":" + display.readline().strip()
+os.environ["GDK_SCALE"] = str(scale)
+os.environ["GDK_BACKEND"] = "x11"
+
+import gi  # noqa: E402
+
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+gi.require_version("WebKit2", "4.1")
+from gi.repository import Gdk, GLib, Gtk, WebKit2  # noqa: E402
+
+# Where the page put its canvas, and whether the page can scroll: WebKit
+# rounds the viewport's fractional CSS width down in innerWidth and the
+# document's up in scrollWidth, so the viewport's own width is the bound.
+GEOMETRY = """
+const canvas = document.getElementById("screen"), box = canvas.getBoundingClientRect();
+const root = document.scrollingElement, view = visualViewport;
+return { box: [box.left, box.top, box.width, box.height],
+         scrolls: root.scrollWidth > Math.ceil(view.width + 0.01) || root.scrollHeight > Math.ceil(view.height + 0.01) };
+"""
+# The canvas is transparent until the screen's cells are first drawn.
+TITLE_DRAWN = """
+const line = document.getElementById("screen").getContext("2d").getImageData(0, 399, 640, 1).data;
+return line.every((value, i) => i % 4 !== 3 || value === 255);
+"""
+NEXT_FRAMES = "return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));"
+
+window = Gtk.Window()
+window.set_decorated(False)
+view = WebKit2.WebView()
+window.add(view)
+window.set_default_size(cases[0][0], cases[0][1])
+window.move(0, 0)
+window.show_all()
+results = []
+failure = []
+
+
+def quit_with(message):
+    failure.append(message)
+    Gtk.main_quit()
+
+
+def call(source, then):
+    def finished(web_view, result):
+        try:
+            then(json.loads(web_view.call_async_javascript_function_finish(result).to_json(0)))
+        except GLib.Error as error:
+            quit_with("the page's script failed: " + error.message)
+    view.call_async_javascript_function(source, -1, None, None, None, None, finished)
+
+
+def capture(width, height):
+    """The window's device pixels as the X server holds them, and their bytes."""
+    shot = Gdk.pixbuf_get_from_window(window.get_window(), 0, 0, width, height)
+    return shot, shot.get_pixels()
+
+
+def settle(index, previous, tries):
+    """Captures until two captures a quarter of a second apart agree
+    everywhere but on the marquee's row, which moves."""
+    width, height, zoom = cases[index]
+    def measured(geometry):
+        shot, pixels = capture(width, height)
+        stride = shot.get_rowstride()
+        ratio = scale * zoom
+        marquee = (round(geometry["box"][1] * ratio + geometry["box"][3] * ratio * 20 / 25) - 2,
+                   round(geometry["box"][1] * ratio + geometry["box"][3] * ratio * 21 / 25) + 2)
+        rows = [pixels[y * stride:(y + 1) * stride] for y in range(shot.get_height())
+                if not marquee[0] <= y < marquee[1]]
+        if previous is not None and previous[0] == geometry and previous[1] == rows:
+            name = os.path.join(out, f"case{index}.png")
+            shot.savev(name, "png", [], [])
+            # The window in CSS pixels, at the ratio the test set.
+            results.append({"what": f"WebKitGTK: a {width} x {height} window at {scale}, zoom {zoom}",
+                            "ratio": ratio, "width": width / zoom, "height": height / zoom,
+                            "box": geometry["box"], "scrolls": geometry["scrolls"], "screenshot": name})
+            start(index + 1)
+        elif tries == 0:
+            quit_with(f"case {index}: the picture did not settle")
+        else:
+            GLib.timeout_add(250, lambda: settle(index, (geometry, rows), tries - 1) and False)
+    call(GEOMETRY, measured)
+    return False
+
+
+def start(index):
+    if index == len(cases):
+        Gtk.main_quit()
+        return
+    width, height, zoom = cases[index]
+    window.resize(width, height)
+    view.set_zoom_level(zoom)
+    call(NEXT_FRAMES, lambda _: settle(index, None, 40))
+
+
+def wait_for_title(tries):
+    def drawn(done):
+        if done:
+            start(0)
+        elif tries == 0:
+            quit_with("the title was never drawn")
+        else:
+            GLib.timeout_add(100, lambda: wait_for_title(tries - 1) and False)
+    call(TITLE_DRAWN, drawn)
+    return False
+
+
+def loaded(web_view, event):
+    if event == WebKit2.LoadEvent.FINISHED:
+        wait_for_title(300)
+
+
+view.connect("load-changed", loaded)
+view.load_uri("file://" + os.path.abspath(page))
+GLib.timeout_add_seconds(100, lambda: quit_with("timed out") and False)
+try:
+    Gtk.main()
+finally:
+    xvfb.terminate()
+    xvfb.wait()
+with open(os.path.join(out, "cases.json"), "w") as f:
+    json.dump(results, f, indent=1)
+if failure:
+    print("FAILED: WebKitGTK: " + failure[0], file=sys.stderr)
+    sys.exit(1)

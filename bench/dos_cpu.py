@@ -24,6 +24,8 @@ import sys
 import tempfile
 import time
 
+from schedstat import processor_seconds
+
 program = sys.argv[1] if len(sys.argv) > 1 else "build/dos/platform/dos/TWAD.COM"
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
 rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
@@ -48,17 +50,6 @@ def start(name, contents, processor):
     return process, folder
 
 
-def processor_seconds(process):
-    total = 0
-    for task in os.listdir(f"/proc/{process.pid}/task"):
-        try:
-            with open(f"/proc/{process.pid}/task/{task}/schedstat") as schedstat:
-                total += int(schedstat.read().split()[0])
-        except FileNotFoundError:  # a thread that ended meanwhile
-            pass
-    return total / 1e9
-
-
 available = sorted(os.sched_getaffinity(0))
 PROCESSORS = [available[(1 + k * len(available) // instances) % len(available)] for k in range(instances)]
 twad = open(program, "rb").read()
@@ -72,13 +63,13 @@ for round_number in range(rounds):
     order = order[round_number % len(order):] + order[:round_number % len(order)]
     running = [(name, start(name, contents, processor)) for name, contents, processor in order]
     time.sleep(3)  # DOSBox starts, the title is drawn, the marquee runs
-    before = [processor_seconds(process) for _, (process, _) in running]
+    before = [processor_seconds(process.pid) for _, (process, _) in running]
     began = time.monotonic()
     time.sleep(seconds)
     wall = time.monotonic() - began
     taken = {name: [] for name, _ in KINDS}
     for (name, (process, folder)), start_seconds in zip(running, before):
-        taken[name].append((processor_seconds(process) - start_seconds) / wall)
+        taken[name].append((processor_seconds(process.pid) - start_seconds) / wall)
         process.kill()
         process.wait()
         shutil.rmtree(folder)

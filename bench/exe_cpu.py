@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Runs twad.exe under wine beside its floor (floor.exe, built beside it:
+exactly the job of a marquee frame in a console, a row of 80 cells every
+0.1 s, and asleep on the console's input in between), and a second floor,
+each on an 80 x 25 pseudo-terminal of its own, side by side over the same
+window, and prints each one's own processor time during the marquee, as a
+share of a host core, and the ratio of twad.exe's to the floor's, per round
+and as the median of the rounds. Each runs as several instances at once (4
+unless told), and a round takes the median of each one's instances; the
+kinds' k-th instances share one processor of the host, and each instance
+runs its own copy of its program. The second floor against the first is
+the bench's own error: what the ratio reads when nothing differs; given
+BESIDE.EXE (another build of twad.exe, say), that runs in its place and
+its ratio to the floor is shown. A
+program's own processor time is that of the process wine runs it in, every
+thread, from schedstat; the console's (conhost) and the wineserver's are
+not in it.
+
+usage: exe_cpu.py [BUILD_DIR] [SECONDS] [ROUNDS] [INSTANCES] [BESIDE.EXE]
+(BUILD_DIR holds twad.exe and floor.exe: build/windows unless told;
+cmake --build --preset windows --target twad_floor makes floor.exe.) The
+wine prefix is BUILD_DIR/bench-wineprefix, made on the first run.
+"""
+import fcntl
+import os
+import pty
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+from schedstat import processor_seconds
+
+build = sys.argv[1] if len(sys.argv) > 1 else "build/windows"
+seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
+rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+instances = int(sys.argv[4]) if len(sys.argv) > 4 else 4
+beside = sys.argv[5] if len(sys.argv) > 5 else None
+SECOND = f"{beside} to the floor" if beside else "the second floor to the first"
+prefix = os.path.abspath(os.path.join(build, "bench-wineprefix"))
+os.environ.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+if not os.path.isdir(prefix):
+    subprocess.run(["wineboot", "-i"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def start(name, program, processor):
+    """wine running its own copy of PROGRAM, on a pseudo-terminal and one
+    processor; the pseudo-terminal's end, and the copy's folder."""
+    folder = tempfile.mkdtemp(prefix="twad-exe-cpu-")
+    copy = os.path.join(folder, name + ".exe")
+    shutil.copy(program, copy)
+    pid, master = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        os.sched_setaffinity(0, {processor})
+        os.execvp("wine", ["wine", copy])
+    return pid, master, folder
+
+
+def program_process(folder, name):
+    """The process wine runs the copy in: its command line names it as a
+    Windows path."""
+    wanted = ("Z:" + os.path.join(folder, name + ".exe").replace("/", "\\")).lower()
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                    if cmdline.read().split(b"\0")[0].decode(errors="replace").lower() == wanted:
+                        return int(entry)
+            except OSError:
+                pass
+    return None
+
+
+def drain(masters, written):
+    """Reads what the consoles wrote, so that no console waits on a full
+    pseudo-terminal, and counts it."""
+    for i, master in enumerate(masters):
+        try:
+            while True:
+                chunk = os.read(master, 65536)
+                if not chunk:
+                    break
+                written[i] += len(chunk)
+        except (BlockingIOError, OSError):
+            pass
+
+
+def sleep_draining(masters, duration):
+    """Sleeps, draining; the bytes each console wrote meanwhile."""
+    written = [0] * len(masters)
+    until = time.monotonic() + duration
+    while time.monotonic() < until:
+        drain(masters, written)
+        time.sleep(0.05)
+    return written
+
+
+available = sorted(os.sched_getaffinity(0))
+PROCESSORS = [available[(1 + k * len(available) // instances) % len(available)] for k in range(instances)]
+KINDS = (("twad", os.path.join(build, "twad.exe")), ("floor", os.path.join(build, "floor.exe")),
+         ("second", beside or os.path.join(build, "floor.exe")))
+shares = {name: [] for name, _ in KINDS}
+for round_number in range(rounds):
+    # Started in an order that turns each round.
+    order = [(name, program, PROCESSORS[k]) for k in range(instances) for name, program in KINDS]
+    order = order[round_number % len(order):] + order[:round_number % len(order)]
+    running = []
+    for name, program, processor in order:
+        pid, master, folder = start(name, program, processor)
+        os.set_blocking(master, False)
+        running.append((name, pid, master, folder))
+    masters = [master for _, _, master, _ in running]
+    # wine starts each, the title is drawn and left for the marquee.
+    processes = [None] * len(running)
+    for _ in range(600):
+        processes = [process or program_process(folder, name)
+                     for process, (name, _, _, folder) in zip(processes, running)]
+        if all(processes):
+            break
+        sleep_draining(masters, 0.1)
+    if not all(processes):
+        sys.exit("wine did not start every program")
+    sleep_draining(masters, 6)
+    before = [processor_seconds(process) for process in processes]
+    began = time.monotonic()
+    written = sleep_draining(masters, seconds)
+    wall = time.monotonic() - began
+    taken = {name: [] for name, _ in KINDS}
+    for (name, pid, master, folder), process, start_seconds in zip(running, processes, before):
+        taken[name].append((processor_seconds(process) - start_seconds) / wall)
+    # Each console's bytes a second over the window: a program that stopped
+    # drawing would show as none.
+    rates = {name: statistics.median(w / wall for (n, *_), w in zip(running, written) if n == name)
+             for name, _ in KINDS}
+    for (name, pid, master, folder), process in zip(running, processes):
+        for victim in (process, pid):
+            try:
+                os.kill(victim, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        os.waitpid(pid, 0)
+        os.close(master)
+        shutil.rmtree(folder)
+    for name in taken:
+        shares[name].append(statistics.median(taken[name]))
+    print(f"round {round_number + 1}: twad.exe {100 * shares['twad'][-1]:.3f}% of a host core, "
+          f"the floor {100 * shares['floor'][-1]:.3f}%, ratio {shares['twad'][-1] / shares['floor'][-1]:.2f}, "
+          f"{SECOND} {shares['second'][-1] / shares['floor'][-1]:.2f}; "
+          f"their consoles wrote {rates['twad']:.0f}, {rates['floor']:.0f} and {rates['second']:.0f} bytes a second",
+          flush=True)
+subprocess.run(["wineserver", "-k"])
+ratios = [t / f for t, f in zip(shares["twad"], shares["floor"])]
+errors = [s / f for s, f in zip(shares["second"], shares["floor"])]
+print(f"twad.exe under wine during the marquee, {rounds} rounds of {seconds:.0f} s, {instances} of each side by side: "
+      f"twad.exe {100 * statistics.median(shares['twad']):.3f}% of a host core, "
+      f"the floor {100 * statistics.median(shares['floor']):.3f}%; "
+      f"ratio {statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f}); "
+      f"{SECOND} {statistics.median(errors):.2f} ({min(errors):.2f}-{max(errors):.2f})"
+      + ("" if beside else ", the bench's own error"))

@@ -38,6 +38,8 @@ FAULTS = {
     "page palette": ("platform/web/page.html", "0x555555, 0x5555FF,", "0x555555, 0x5556FF,", ("web",)),
     "page font glyph": ("platform/web/make_page.py", "glyphs = font[4:4 + 256 * 16]",
                         "glyphs = bytearray(font[4:4 + 256 * 16]); glyphs[0xFD * 16 + 3] ^= 0x10", ("web",)),
+    "page zoom in WebKit": ("platform/web/page.html", "holds ? ratio * zoom : ratio", "holds ? ratio : ratio",
+                            ("web",)),
     "DOS colour table": ("platform/dos/dos.cpp", "colour < 9 ? 0x07 : 0x0F", "colour < 10 ? 0x07 : 0x0F", ("dos",)),
 }
 

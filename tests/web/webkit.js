@@ -13,9 +13,12 @@ const h = require("./harness");
 
 const [page_path, font_path, scale, out] = process.argv.slice(2);
 // Windows in window pixels, and page zooms as WebKit browsers offer them
-// (Safari's 1.15, 1.25, 1.5; GNOME Web's 0.9, 1.1, 1.33); a phone upright.
+// (Safari's 1.15, 1.25, 1.5; GNOME Web's 0.9, 1.1, 1.33); a phone upright;
+// a sidebar beside the page, which narrows the page but not the window,
+// as zoom does, and must not be taken for zoom.
 const CASES = ["390x844@1", "1280x800@1", "1000x700@1", "1280x800@1.25", "1000x700@1.5",
-               "1280x800@1.1", "1366x768@1.15", "800x600@0.9", "1280x800@1.33"];
+               "1280x800@1.1", "1366x768@1.15", "800x600@0.9", "1280x800@1.33", "1280x800@1+256",
+               "1000x700@1+300"];
 
 fs.mkdirSync(out, { recursive: true });
 const run = spawnSync("/usr/bin/python3", [path.join(__dirname, "webkit.py"), page_path, out, scale, ...CASES],

@@ -3,9 +3,11 @@
 (Xvfb), in a window of each size and page zoom asked for, and reads back
 what the X server shows of it, device pixel by device pixel.
 
-usage: webkit.py PAGE OUT_DIR SCALE WIDTHxHEIGHT@ZOOM...
+usage: webkit.py PAGE OUT_DIR SCALE WIDTHxHEIGHT@ZOOM[+PANEL]...
 
-SCALE is the screen's device pixels a window pixel (GDK_SCALE). For each
+SCALE is the screen's device pixels a window pixel (GDK_SCALE); PANEL, a
+panel of that many window pixels beside the page, as a browser's sidebar
+is, so that the page is narrower than its window. For each
 case it writes OUT_DIR/caseN.png and, in OUT_DIR/cases.json, what the test
 knows of the window (its ratio of device pixels to CSS pixels, worked out
 from the scale and zoom it set, never asked of the page) and where the page
@@ -21,8 +23,9 @@ page, out, scale = sys.argv[1], sys.argv[2], int(sys.argv[3])
 cases = []
 for case in sys.argv[4:]:
     size, zoom = case.split("@")
+    zoom, panel = zoom.split("+") if "+" in zoom else (zoom, 0)
     width, height = size.split("x")
-    cases.append((int(width), int(height), float(zoom)))
+    cases.append((int(width), int(height), float(zoom), int(panel)))
 
 # An X server of its own, on a display number it picks itself, so that
 # tests run side by side do not meet; it ends with this script.
@@ -62,7 +65,11 @@ NEXT_FRAMES = "return new Promise(done => requestAnimationFrame(() => requestAni
 window = Gtk.Window()
 window.set_decorated(False)
 view = WebKit2.WebView()
-window.add(view)
+sidebar = Gtk.DrawingArea()
+pane = Gtk.Box(orientation=Gtk.Orientation.HORIZONTAL)
+pane.pack_start(sidebar, False, False, 0)
+pane.pack_start(view, True, True, 0)
+window.add(pane)
 window.set_default_size(cases[0][0], cases[0][1])
 window.move(0, 0)
 window.show_all()
@@ -84,18 +91,18 @@ def call(source, then):
     view.call_async_javascript_function(source, -1, None, None, None, None, finished)
 
 
-def capture(width, height):
-    """The window's device pixels as the X server holds them, and their bytes."""
-    shot = Gdk.pixbuf_get_from_window(window.get_window(), 0, 0, width, height)
+def capture(left, width, height):
+    """The page's device pixels as the X server holds them, and their bytes."""
+    shot = Gdk.pixbuf_get_from_window(window.get_window(), left, 0, width, height)
     return shot, shot.get_pixels()
 
 
 def settle(index, previous, tries):
     """Captures until two captures a quarter of a second apart agree
     everywhere but on the marquee's row, which moves."""
-    width, height, zoom = cases[index]
+    width, height, zoom, panel = cases[index]
     def measured(geometry):
-        shot, pixels = capture(width, height)
+        shot, pixels = capture(panel, width - panel, height)
         stride = shot.get_rowstride()
         ratio = scale * zoom
         marquee = (round(geometry["box"][1] * ratio + geometry["box"][3] * ratio * 20 / 25) - 2,
@@ -106,8 +113,9 @@ def settle(index, previous, tries):
             name = os.path.join(out, f"case{index}.png")
             shot.savev(name, "png", [], [])
             # The window in CSS pixels, at the ratio the test set.
-            results.append({"what": f"WebKitGTK: a {width} x {height} window at {scale}, zoom {zoom}",
-                            "ratio": ratio, "width": width / zoom, "height": height / zoom,
+            beside = f", a {panel}-pixel sidebar beside the page" if panel else ""
+            results.append({"what": f"WebKitGTK: a {width} x {height} window at {scale}, zoom {zoom}{beside}",
+                            "ratio": ratio, "width": (width - panel) / zoom, "height": height / zoom,
                             "box": geometry["box"], "scrolls": geometry["scrolls"], "screenshot": name})
             start(index + 1)
         elif tries == 0:
@@ -122,7 +130,9 @@ def start(index):
     if index == len(cases):
         Gtk.main_quit()
         return
-    width, height, zoom = cases[index]
+    width, height, zoom, panel = cases[index]
+    sidebar.set_size_request(panel, -1)
+    sidebar.set_visible(panel > 0)
     window.resize(width, height)
     view.set_zoom_level(zoom)
     call(NEXT_FRAMES, lambda _: settle(index, None, 40))

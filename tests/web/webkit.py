@@ -97,8 +97,8 @@ def capture(left, width, height):
     return shot, shot.get_pixels()
 
 
-def settle(index, previous, tries):
-    """Captures until two captures a quarter of a second apart agree
+def settle(index, previous, tries, agreed=0):
+    """Captures until three captures a quarter of a second apart agree
     everywhere but on the marquee's row, which moves."""
     width, height, zoom, panel = cases[index]
     def measured(geometry):
@@ -109,7 +109,8 @@ def settle(index, previous, tries):
                    round(geometry["box"][1] * ratio + geometry["box"][3] * ratio * 21 / 25) + 2)
         rows = [pixels[y * stride:(y + 1) * stride] for y in range(shot.get_height())
                 if not marquee[0] <= y < marquee[1]]
-        if previous is not None and previous[0] == geometry and previous[1] == rows:
+        same = previous is not None and previous[0] == geometry and previous[1] == rows
+        if same and agreed == 1:
             name = os.path.join(out, f"case{index}.png")
             shot.savev(name, "png", [], [])
             # The window in CSS pixels, at the ratio the test set.
@@ -121,7 +122,7 @@ def settle(index, previous, tries):
         elif tries == 0:
             quit_with(f"case {index}: the picture did not settle")
         else:
-            GLib.timeout_add(250, lambda: settle(index, (geometry, rows), tries - 1) and False)
+            GLib.timeout_add(250, lambda: settle(index, (geometry, rows), tries - 1, agreed + same) and False)
     call(GEOMETRY, measured)
     return False
 
@@ -135,7 +136,22 @@ def start(index):
     sidebar.set_visible(panel > 0)
     window.resize(width, height)
     view.set_zoom_level(zoom)
-    call(NEXT_FRAMES, lambda _: settle(index, None, 40))
+    wait_for_viewport(index, 100)
+
+
+def wait_for_viewport(index, tries):
+    """Waits until the page has its new size, then for two of its frames
+    after that, before the captures begin."""
+    width, height, zoom, panel = cases[index]
+    def measured(size):
+        if abs(size[0] - (width - panel) / zoom) < 0.5 and abs(size[1] - height / zoom) < 0.5:
+            call(NEXT_FRAMES, lambda _: settle(index, None, 40))
+        elif tries == 0:
+            quit_with(f"case {index}: the page never had its new size, only {size}")
+        else:
+            GLib.timeout_add(100, lambda: wait_for_viewport(index, tries - 1) and False)
+    call("return [visualViewport.width, visualViewport.height];", measured)
+    return False
 
 
 def wait_for_title(tries):

@@ -63,14 +63,15 @@ def start(name, program, processor):
 
 
 def program_process(folder, name):
-    """The process wine runs the copy in: its command line names it as a
-    Windows path."""
-    wanted = ("Z:" + os.path.join(folder, name + ".exe").replace("/", "\\")).lower()
+    """The process wine runs the copy in: its command line names it, as a
+    Windows path (64-bit wine) or as the Unix path it was given (wine32)."""
+    copy = os.path.join(folder, name + ".exe")
+    wanted = (("Z:" + copy.replace("/", "\\")).lower(), copy.lower())
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
                 with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
-                    if cmdline.read().split(b"\0")[0].decode(errors="replace").lower() == wanted:
+                    if cmdline.read().split(b"\0")[0].decode(errors="replace").lower() in wanted:
                         return int(entry)
             except OSError:
                 pass

@@ -136,39 +136,30 @@ def start(index):
     sidebar.set_visible(panel > 0)
     window.resize(width, height)
     view.set_zoom_level(zoom)
-    wait_for_viewport(index, 100)
+    # The captures begin once the page has its new size and has drawn two
+    # frames since.
+    poll("return [visualViewport.width, visualViewport.height];",
+         lambda size: abs(size[0] - (width - panel) / zoom) < 0.5 and abs(size[1] - height / zoom) < 0.5,
+         lambda: call(NEXT_FRAMES, lambda _: settle(index, None, 40)), 100, f"case {index}: the page's new size")
 
 
-def wait_for_viewport(index, tries):
-    """Waits until the page has its new size, then for two of its frames
-    after that, before the captures begin."""
-    width, height, zoom, panel = cases[index]
-    def measured(size):
-        if abs(size[0] - (width - panel) / zoom) < 0.5 and abs(size[1] - height / zoom) < 0.5:
-            call(NEXT_FRAMES, lambda _: settle(index, None, 40))
+def poll(source, done, then, tries, what):
+    """Asks the page SOURCE every 0.1 s until DONE holds of its answer, then
+    goes on to THEN; after TRIES more asks, fails saying WHAT never came."""
+    def answered(value):
+        if done(value):
+            then()
         elif tries == 0:
-            quit_with(f"case {index}: the page never had its new size, only {size}")
+            quit_with(f"{what} never came; the page said {value}")
         else:
-            GLib.timeout_add(100, lambda: wait_for_viewport(index, tries - 1) and False)
-    call("return [visualViewport.width, visualViewport.height];", measured)
-    return False
-
-
-def wait_for_title(tries):
-    def drawn(done):
-        if done:
-            start(0)
-        elif tries == 0:
-            quit_with("the title was never drawn")
-        else:
-            GLib.timeout_add(100, lambda: wait_for_title(tries - 1) and False)
-    call(TITLE_DRAWN, drawn)
+            GLib.timeout_add(100, lambda: poll(source, done, then, tries - 1, what) and False)
+    call(source, answered)
     return False
 
 
 def loaded(web_view, event):
     if event == WebKit2.LoadEvent.FINISHED:
-        wait_for_title(300)
+        poll(TITLE_DRAWN, bool, lambda: start(0), 300, "the title")
 
 
 view.connect("load-changed", loaded)

@@ -95,14 +95,29 @@ class Session:
         rows = [[tuple(int(v) for v in cell.split(",")) for cell in line.split(" ")] for line in text[1:26]]
         return rows, cursor
 
+    def said(self):
+        """What it wrote, its escape sequences taken out, words only."""
+        text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b" ", self.output).decode("utf-8", "replace")
+        return " ".join(text.split())
+
     def wait_for(self, predicate, seconds, what):
         until = time.monotonic() + seconds
         while time.monotonic() < until:
             rows, cursor = self.screen()
             if predicate(rows):
                 return rows, cursor
+            if self.status is not None:
+                fail(f"it ended with status {self.status} before {what}; it wrote: {self.said()[-1500:]!r}")
+                return None, None
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.status = os.waitstatus_to_exitcode(status)
+                self.pump(0.3)
+                continue  # one more look, at all it wrote
             self.pump(0.2)
-        fail("timed out waiting for " + what)
+        state = "running" if self.status is None else f"ended with status {self.status}"
+        fail(f"timed out waiting for {what} ({state}, {len(self.output)} bytes written): "
+             f"{self.said()[-1500:]!r}")
         return None, None
 
     def end(self):
@@ -234,9 +249,8 @@ elif check in ("big_console", "wide_console", "redirected_output"):
                                   ["--wide"] if check == "wide_console" else [])
     s = Session(argv, rows=30, columns=120)
     status = s.wait_exit(90)
-    said = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b" ", s.output).decode("utf-8", "replace")
     if status != 0:
-        fail(f"the console probe found {status} faults: " + " ".join(said.split())[-2000:])
+        fail(f"the console probe found {status} faults: " + s.said()[-2000:])
     if check == "redirected_output":
         if not os.path.exists(output):
             fail("no output file")

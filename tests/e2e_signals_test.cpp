@@ -126,6 +126,25 @@ TEST(EveryEnd, AStopAndAContinueBackToBackLeaveItRunning) {
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
 }
 
+// A continue that comes after the stop began, at the last instant before
+// the stop goes out, still leaves it running.
+TEST(EveryEnd, AContinueJustBeforeTheStopLeavesItRunning) {
+    SessionOptions options;
+    options.environment.push_back("TWAD_SIGNAL_AT=stopping");
+    PtySession s(TWAD_SIGNAL_WINDOW_PATH, options);
+    wait_for_marquee(s);
+    s.signal_program(SIGTSTP);
+    s.pump(300);
+    std::string before = s.row_text(21);
+    ASSERT_TRUE(s.pump_until([&] { return s.row_text(21) != before; }, 2000))
+        << "the marquee moves on; state " << s.process_state();
+    EXPECT_NE(s.process_state(), 'T');
+    ASSERT_TRUE(s.pump_until([&] { return !s.cursor_visible(); }, 2000)) << "the screen taken again";
+    s.send("\x1b");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+}
+
 TEST(Descriptors, AnEmptyNonBlockingPipeIsWaitedFor) {
     int pipe_ends[2];
     ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);

@@ -2,6 +2,7 @@
 // terminal and what the signal handlers need of it, what the terminal shows
 // and should show, the keyboard buffer, the clock's starting point.
 #pragma once
+#include <setjmp.h>
 #include <termios.h>
 
 #include <csignal>
@@ -26,7 +27,9 @@ struct TerminalState {
     volatile sig_atomic_t raw_mode = 0;      // the terminal is in raw mode now
     volatile sig_atomic_t screen_taken = 0;  // the cursor mark is hidden
     volatile sig_atomic_t repaint_wanted = 0;
-    volatile sig_atomic_t continued = 0;     // a continue came since the last stop began
+    // A stop under way, and where a continue takes it: past the stop.
+    volatile sig_atomic_t stopping = 0;
+    sigjmp_buf stop_cancelled{};
     char move_to_stop[16]{};  // the move below the picture a handler writes
     volatile sig_atomic_t move_to_stop_length = 0;
 

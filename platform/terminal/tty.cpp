@@ -70,26 +70,32 @@ void on_ending_signal(int signal_number, siginfo_t* info, void*) {
 }
 
 // A stop gives the terminal back and stops; the program goes on here when
-// continued. A continue sent right after the stop may come before the stop
-// takes effect: its handler runs inside this one (from the unblocking on,
-// so that one that came at entry runs there) and marks the stop as
-// cancelled, and the program does not stop for good. SIGSTOP stops even a
-// process group the shell has left, where a default SIGTSTP would be
-// ignored.
+// continued. A continue may come at any moment of that, and one sent right
+// after the stop may come before the stop takes effect: checked for, it
+// could still come between the check and the stop, which then waits for a
+// continue that has already been. So none is checked for: from the moment
+// continues are let in (one that came at entry arrives then) until the
+// program runs again, the continue's handler jumps out of the stop, past
+// it. SIGSTOP stops even a process group the shell has left, where a
+// default SIGTSTP would be ignored.
 void on_stop_signal(int) {
     bool was_taken = terminal.screen_taken;
-    terminal.continued = 0;
+    give_terminal_back();
     sigset_t continue_signal;
     sigemptyset(&continue_signal);
     sigaddset(&continue_signal, SIGCONT);
-    sigprocmask(SIG_UNBLOCK, &continue_signal, nullptr);
-    give_terminal_back();
-    if (!terminal.continued) kill(getpid(), SIGSTOP);
+    if (sigsetjmp(terminal.stop_cancelled, 0) == 0) {
+        terminal.stopping = 1;
+        sigprocmask(SIG_UNBLOCK, &continue_signal, nullptr);
+        kill(getpid(), SIGSTOP);
+    }
+    terminal.stopping = 0;
+    sigprocmask(SIG_BLOCK, &continue_signal, nullptr);
     if (was_taken) take_terminal_again();
 }
 
 void on_continue_signal(int) {
-    terminal.continued = 1;
+    if (terminal.stopping) siglongjmp(terminal.stop_cancelled, 1);
     if (terminal.screen_taken) take_terminal_again();
 }
 

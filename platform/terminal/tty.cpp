@@ -70,14 +70,13 @@ void on_ending_signal(int signal_number, siginfo_t* info, void*) {
 }
 
 // A stop gives the terminal back and stops; the program goes on here when
-// continued. A continue may come at any moment of that, and one sent right
-// after the stop may come before the stop takes effect: checked for, it
-// could still come between the check and the stop, which then waits for a
-// continue that has already been. So none is checked for: from the moment
+// continued. A continue sent right after the stop may come before the stop
+// takes effect, even between a last look for one and the SIGSTOP, which
+// would then wait for a continue already spent. So from the moment
 // continues are let in (one that came at entry arrives then) until the
-// program runs again, the continue's handler jumps out of the stop, past
-// it. SIGSTOP stops even a process group the shell has left, where a
-// default SIGTSTP would be ignored.
+// program runs again, the continue's handler jumps out, past the stop.
+// SIGSTOP stops even a process group the shell has left, where a default
+// SIGTSTP would be ignored.
 void on_stop_signal(int) {
     bool was_taken = terminal.screen_taken;
     give_terminal_back();

@@ -71,14 +71,19 @@ class Session:
     def send(self, data):
         os.write(self.master, data)
 
+    def ended(self):
+        """Whether it has ended; its status kept, and the last it wrote read."""
+        if self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid != self.pid:
+                return False
+            self.status = os.waitstatus_to_exitcode(status)
+            self.pump(0.3)
+        return True
+
     def wait_exit(self, seconds):
         until = time.monotonic() + seconds
-        while self.status is None and time.monotonic() < until:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid == self.pid:
-                self.status = os.waitstatus_to_exitcode(status)
-                self.pump(0.3)
-                break
+        while not self.ended() and time.monotonic() < until:
             self.pump(0.05)
         return self.status
 
@@ -109,10 +114,7 @@ class Session:
             if self.status is not None:
                 fail(f"it ended with status {self.status} before {what}; it wrote: {self.said()[-1500:]!r}")
                 return None, None
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid == self.pid:
-                self.status = os.waitstatus_to_exitcode(status)
-                self.pump(0.3)
+            if self.ended():
                 continue  # one more look, at all it wrote
             self.pump(0.2)
         state = "running" if self.status is None else f"ended with status {self.status}"

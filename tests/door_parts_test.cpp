@@ -21,29 +21,37 @@ std::string lines(std::initializer_list<const char*> list, const char* end = "\r
     return text;
 }
 
-TEST(DropFile, Door32SysLines) {
+TEST(DropFile, Door32SysAsBoardsWriteIt) {
+    const char* const BOM = "\xEF\xBB\xBF";
     struct {
         std::string text;
-        Link link;
         int handle;
         bool telnet, ansi;
-        long minutes;
+        long minutes, speed;
     } cases[] = {
-        {lines({"2", "5", "38400", "Mystic 1.12", "1", "Real Name", "alias", "20", "45", "1", "3"}), Link::HANDLE, 5,
-         true, true, 45},
-        {lines({"1", "12", "2400", "BBS", "1", "N", "a", "10", "3", "0"}, "\n"), Link::HANDLE, 12, false, false, 3},
-        {lines({"0", "0", "0", "BBS", "1", "N", "a", "10", "60", "1", "1"}), Link::LOCAL, 0, false, true, 60},
-        {lines({"  2 ", "7", "0", "BBS", "1", "N", "a", "10", "0", "4", "1"}), Link::HANDLE, 7, true, true, 0},
+        {lines({"2", "5", "38400", "Mystic 1.12", "1", "Real Name", "alias", "20", "45", "1", "3"}), 5, true, true, 45,
+         38400},
+        {lines({"1", "12", "2400", "BBS", "1", "N", "a", "10", "3", "0"}, "\n"), 12, false, false, 3, 2400},
+        // Comm type 0 with a handle or none: a stdio door's caller.
+        {lines({"0", "0", "0", "BBS", "1", "N", "a", "10", "60", "1", "1"}), 0, false, true, 60, 0},
+        {lines({"0", "-1", "0", "BBS", "1", "N", "a", "10", "60", "1", "1"}), -1, false, true, 60, 0},
+        {lines({"2", "-1", "115200", "ENiGMA", "1", "N", "a", "10", "60", "1", "1"}), -1, true, true, 60, 115200},
+        // Blanks around lines, an editor's byte-order mark.
+        {lines({"  2 ", "7\t", "0", "BBS", "1", "N", "a", "10", "0", "4", "1"}), 7, true, true, 0, 0},
+        {BOM + lines({"2", "9", "57600", "BBS", "1", "N", "a", "10", "20", "1", "1"}), 9, true, true, 20, 57600},
+        // Minutes past a day, or negative: no limit.
+        {lines({"2", "9", "0", "BBS", "1", "N", "a", "10", "99999", "1", "1"}), 9, true, true, -1, 0},
+        {lines({"2", "9", "0", "BBS", "1", "N", "a", "10", "-1", "1", "1"}), 9, true, true, -1, 0},
     };
     for (const auto& c : cases) {
         DoorSettings settings;
         std::string why;
-        ASSERT_TRUE(parse_drop_file(c.text, &settings, &why)) << why;
-        EXPECT_EQ(settings.link, c.link);
-        EXPECT_EQ(settings.handle, c.handle);
-        EXPECT_EQ(settings.telnet, c.telnet);
-        EXPECT_EQ(settings.ansi, c.ansi);
-        EXPECT_EQ(settings.minutes_left, c.minutes);
+        ASSERT_TRUE(parse_drop_file(c.text, &settings, &why)) << why << ": " << testing::PrintToString(c.text);
+        EXPECT_EQ(settings.handle, c.handle) << testing::PrintToString(c.text);
+        EXPECT_EQ(settings.telnet, c.telnet) << testing::PrintToString(c.text);
+        EXPECT_EQ(settings.ansi, c.ansi) << testing::PrintToString(c.text);
+        EXPECT_EQ(settings.minutes_left, c.minutes) << testing::PrintToString(c.text);
+        EXPECT_EQ(settings.bits_per_second, c.speed) << testing::PrintToString(c.text);
         EXPECT_EQ(settings.rows, 25);
     }
 }
@@ -54,8 +62,9 @@ TEST(DropFile, DoorSysByItsShape) {
     DoorSettings settings;
     std::string why;
     ASSERT_TRUE(parse_drop_file(text, &settings, &why)) << why;
-    EXPECT_EQ(settings.link, Link::STDIO);
+    EXPECT_EQ(settings.handle, -1);
     EXPECT_EQ(settings.minutes_left, 10);
+    EXPECT_EQ(settings.bits_per_second, 2400);
     EXPECT_TRUE(settings.ansi);
     EXPECT_EQ(settings.rows, 24);
     std::string ascii = text;
@@ -65,7 +74,7 @@ TEST(DropFile, DoorSysByItsShape) {
     std::string local = text;
     local.replace(0, 5, "COM0:");
     ASSERT_TRUE(parse_drop_file(local, &settings, &why)) << why;
-    EXPECT_EQ(settings.link, Link::LOCAL);
+    EXPECT_EQ(settings.handle, -1) << "standard input and output, as for any port";
     std::string tall = text;
     tall.replace(tall.rfind("24"), 2, "50");
     ASSERT_TRUE(parse_drop_file(tall, &settings, &why)) << why;
@@ -80,7 +89,7 @@ TEST(DropFile, WhatIsNoDropFile) {
         return file;
     };
     const std::string cases[] = {
-        "", "\r\n\r\n", "just one line\n", with(0, "3"), with(0, "x"), with(1, "-1"), with(1, ""), with(8, "ten"),
+        "", "\r\n\r\n", "just one line\n", with(0, "3"), with(0, "x"), with(1, "-"), with(1, ""), with(8, "ten"),
         with(9, "ANSI"), std::string("2\0" "5\n", 4), "COM1:\r\n2400\r\n",
         lines({"COM1:", "2400", "8", "1", "2400", "Y", "N", "Y", "Y", "Name", "Town", "555", "555", "pw", "20", "5",
                "12/25/26", "600", "ten", "GR", "24"}),
@@ -120,6 +129,56 @@ TEST(Telnet, CommandsAreTakenOutAndTwoFiveFiveIsDoubled) {
     std::string out;
     telnet_escape(std::string("a\xff" "b", 3), out);
     EXPECT_EQ(out, "a\xff\xff" "b");
+    out.clear();
+    telnet_escape("x\r\ny\rz\r", out);
+    EXPECT_EQ(out, "x\r\ny\r\0z\r\0"s) << "a carriage return on its own goes as CR NUL";
+}
+
+// A NAWS for a 27-row window split after IAC SB: no byte of it is data,
+// however the reads cut it, and the size is the client's.
+TEST(Telnet, AWindowSizeSplitAcrossReadsLeaksNothing) {
+    const std::string naws = "\xff\xfa\x1f\x00\x50\x00\x1b\xff\xf0"s;
+    for (size_t cut = 1; cut < naws.size(); ++cut) {
+        TelnetReader reader;
+        std::string data, replies;
+        telnet_read(reader, reinterpret_cast<const uint8_t*>(naws.data()), int(cut), data, &replies);
+        telnet_read(reader, reinterpret_cast<const uint8_t*>(naws.data() + cut), int(naws.size() - cut), data,
+                    &replies);
+        EXPECT_EQ(data, "") << "cut after " << cut;
+        EXPECT_EQ(reader.window_rows, 27) << "cut after " << cut;
+        EXPECT_EQ(reader.window_columns, 80) << "cut after " << cut;
+    }
+}
+
+// On a line of its own the door asks for character mode and answers only
+// what changes an option's state; on a board's it says nothing.
+TEST(Telnet, NegotiatesOnlyOnALineOfItsOwn) {
+    TelnetReader reader;
+    std::string out;
+    telnet_negotiate(reader, out);
+    EXPECT_EQ(out, "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f");
+    struct {
+        std::string in, replies;
+    } steps[] = {
+        {"\xff\xfd\x01\xff\xfd\x03\xff\xfb\x1f", ""},  // DO ECHO, DO SGA, WILL NAWS: agreed, no answer
+        {"\xff\xfd\x01", ""},                              // DO ECHO again: no change, no answer
+        {"\xff\xfd\x18", "\xff\xfc\x18"},                  // DO TTYPE: refused
+        {"\xff\xfb\x18", "\xff\xfe\x18"},                  // WILL TTYPE: refused
+        {"\xff\xfc\x18", ""},                              // WONT TTYPE: already off
+        {"\xff\xfe\x01", "\xff\xfc\x01"},                  // DONT ECHO: off, and said so
+        {"\xff\xfb\x00"s, "\xff\xfd\x00"s},                // WILL BINARY: welcome
+    };
+    for (const auto& step : steps) {
+        std::string data, replies;
+        telnet_read(reader, reinterpret_cast<const uint8_t*>(step.in.data()), int(step.in.size()), data, &replies);
+        EXPECT_EQ(replies, step.replies) << testing::PrintToString(step.in);
+        EXPECT_EQ(data, "");
+    }
+    TelnetReader board;
+    std::string data, replies;
+    const std::string asked = "\xff\xfd\x18\xff\xfb\x01";
+    telnet_read(board, reinterpret_cast<const uint8_t*>(asked.data()), int(asked.size()), data, &replies);
+    EXPECT_EQ(replies, "") << "a board's connection: no command of the door's";
 }
 
 TextScreen screen_of_blanks() {
@@ -163,7 +222,8 @@ TEST(AnsiSys, OnlyItsSequencesAndCodePage437Bytes) {
     render_rows(view, screen, 1u << 20, out);
     EXPECT_EQ(out.find("\x1b[P"), std::string::npos);
     EXPECT_FALSE(std::regex_search(out, std::regex("\x1b\\[[0-9;]*G"))) << "no move to a column";
-    EXPECT_EQ(out.substr(0, 1), "\r");
+    EXPECT_EQ(out.substr(0, 7), "\x1b[21;1H") << "back to the row's start by a move";
+    EXPECT_EQ(out.find('\r'), std::string::npos) << "no bare carriage return";
 }
 
 TEST(AnsiSys, ControlGlyphsGoAsAsciiStandIns) {

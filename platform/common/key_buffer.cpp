@@ -1,6 +1,9 @@
 #include "key_buffer.h"
 
 void put_entry(KeyBuffer& buffer, KeyEntry entry) {
+    // Nothing is buffered after an Escape: the marquee ends at it, and what
+    // follows is no key of the run's.
+    if (buffer.holds_escape) return;
     bool escape = entry.character == KEY_ESCAPE;
     if (buffer.count == KEY_BUFFER_ENTRIES) {
         if (!buffer.drops_told) buffer.dropped = buffer.drops_told = true;

@@ -24,7 +24,7 @@ struct KeyBuffer {
 
 // One entry in, as a key arrives: dropped when the buffer is full (noted
 // when it starts a run of drops), unless it is an Escape, which takes the
-// newest entry's place.
+// newest entry's place; dropped too, unnoted, while an Escape is held.
 void put_entry(KeyBuffer& buffer, KeyEntry entry);
 
 // The oldest entry, taken out; false when the buffer is empty.

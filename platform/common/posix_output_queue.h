@@ -4,9 +4,9 @@
 #pragma once
 
 // How fd is asked, found once: a terminal's output queue (a serial line's;
-// a pseudo-terminal does not say) or a socket's unsent and unread bytes by
-// TIOCOUTQ, which is also SIOCOUTQ; a pipe's content by FIONREAD, from
-// either end. 0 where fd cannot say.
+// a pseudo-terminal's always reads empty, so it is not asked) or a
+// socket's unsent and unread bytes by TIOCOUTQ, which is also SIOCOUTQ; a
+// pipe's content by FIONREAD, from either end. 0 where fd cannot say.
 unsigned long queue_query_of(int fd);
 // Bytes written to fd and not yet taken from it, asked as queue_query_of
 // said; 0 where it cannot say.

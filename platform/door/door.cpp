@@ -1,8 +1,9 @@
 // The door's side of the seam: the caller's connection is the screen and
 // the keyboard. The screen goes out in code page 437 bytes and ANSI.SYS
-// sequences (or as plain text to an ASCII caller), paced to what the line
-// takes; keys come from the connection, telnet's commands taken out. The
-// board's own terminal is never opened.
+// sequences (or as plain text to an ASCII caller), paced by the caller's
+// own terminal, or else by what the line takes; keys come from the
+// connection, telnet's commands taken out. The board's own terminal is
+// never opened.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -18,8 +19,9 @@
 #include "../common/key_buffer.h"
 #include "../common/posix_clock.h"
 #include "../common/posix_output_queue.h"
-#include "../vt/key_arrival.h"
+#include "../vt/key_reader.h"
 #include "../vt/renderer.h"
+#include "../vt/reply_pacing.h"
 #include "ascii_text.h"
 #include "door.h"
 #include "telnet.h"
@@ -40,23 +42,27 @@ struct DoorState {
     AsciiView ascii;
     uint32_t pending_rows = 0;
     std::string out;
-    // The keyboard: what arrived, a key's sequence not yet whole, and since
-    // when.
+    ReplyPacing pacing;
+    // The keyboard: what arrived, decoded as it comes, telnet's commands
+    // taken out first.
     Reading reading = Reading::NOT_YET;
     KeyBuffer keys;
+    KeyReader reader;
     TelnetReader telnet;
-    std::string unfinished;
-    int64_t unfinished_since_ns = 0;
-    // The clock, and when the caller's time runs out (-1: never).
+    // The idle's wait ran out with nothing come: the next key check need
+    // not ask again.
+    bool quiet = false;
+    // The clock, when the caller's time runs out (-1: never), and how long
+    // a caller who types nothing watches the marquee (-1: for ever), since
+    // when.
     HostClock clock;
     int64_t time_out_ns = -1;
+    int64_t idle_ns = -1;
+    int64_t last_key_ns = 0;
     unsigned long queue_query = 0;  // how the connection is asked what it still holds
 };
 
 DoorState door;
-
-// How long a key's sequence that arrived in part waits for its rest.
-constexpr int64_t SEQUENCE_WAIT_NS = 25 * NANOSECONDS_PER_MILLISECOND;
 
 void restore_settings() {
     if (door.raw_mode) tcsetattr(door.connection.input, TCSANOW, &door.saved_settings);
@@ -70,21 +76,19 @@ void restore_settings() {
     _exit(0);
 }
 
+// A board's SIGHUP is the caller hanging up, and ends the run as every
+// other hang-up does; the other ending signals end it as they do.
 void on_ending_signal(int signal_number) {
     restore_settings();
+    if (signal_number == SIGHUP) _exit(0);
     signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
 
-void send(const std::string& bytes) {
-    std::string escaped;
-    const std::string* out = &bytes;
-    if (door.connection.telnet) {
-        telnet_escape(bytes, escaped);
-        out = &escaped;
-    }
-    const char* at = out->data();
-    size_t left = out->size();
+// The bytes as they are: a hang-up ends the run.
+void send_raw(const std::string& bytes) {
+    const char* at = bytes.data();
+    size_t left = bytes.size();
     while (left > 0) {
         ssize_t n = write(door.connection.output, at, left);
         if (n > 0) {
@@ -101,13 +105,37 @@ void send(const std::string& bytes) {
     }
 }
 
-// The changed rows go out as one frame, unless the caller's line still
-// holds the last one: then they wait, and the next frame carries every
+void send(const std::string& bytes) {
+    if (!door.connection.telnet) return send_raw(bytes);
+    std::string escaped;
+    telnet_escape(bytes, escaped);
+    send_raw(escaped);
+}
+
+// Sends the bytes, asking the caller's terminal where it is after them
+// when the pacing wants to know. The first write asks before anything
+// else: its answer says at once whether the terminal answers, and how
+// long the line takes with nothing on its way.
+void send_paced(std::string& bytes) {
+    bool first = door.pacing.sent == 0 && question_due(door.pacing, monotonic_ns(), 0);
+    bool ask = !first && question_due(door.pacing, monotonic_ns(), bytes.size());
+    if (first) bytes.insert(0, POSITION_QUESTION);
+    if (ask) bytes += POSITION_QUESTION;
+    send(bytes);
+    int64_t now = monotonic_ns();
+    if (first) note_sent(door.pacing, now, POSITION_QUESTION_LENGTH, true);
+    note_sent(door.pacing, now, bytes.size() - (first ? POSITION_QUESTION_LENGTH : 0), ask);
+}
+
+// The changed rows go out as one frame, unless the caller has not yet been
+// shown the last one: then they wait, and the next frame carries every
 // change since, so that a slow line shows what the clock has come to.
 void present(const TextScreen& screen, uint32_t changed_rows, bool always) {
     door.pending_rows |= changed_rows & ALL_ROWS;
     if (door.pending_rows == 0) return;
-    if (!always && bytes_queued(door.connection.output, door.queue_query) > 0) return;
+    if (!always && (!frame_may_go(door.pacing, monotonic_ns()) ||
+                    bytes_queued(door.connection.output, door.queue_query) > 0))
+        return;
     door.out.clear();
     if (door.connection.ansi) {
         render_rows(door.view, screen, door.pending_rows, door.out);
@@ -115,53 +143,120 @@ void present(const TextScreen& screen, uint32_t changed_rows, bool always) {
         render_ascii(door.ascii, screen, door.pending_rows, door.out);
     }
     door.pending_rows = 0;
-    send(door.out);
+    send_paced(door.out);
 }
 
-// Reads what the caller sent, without waiting; the caller's own bytes are
-// decoded into the keyboard buffer while keys are read, and dropped
-// otherwise (nothing typed to a door is left for anyone).
-void read_arrivals() {
-    for (int reads = 0; reads < 16; ++reads) {
-        pollfd input{door.connection.input, POLLIN, 0};
-        int ready = poll(&input, 1, 0);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
+// What the caller sent, decoded: into the keyboard buffer while keys are
+// read, dropped otherwise (nothing typed to a door is left for anyone),
+// the terminal's answers noted by the pacing either way.
+void take_in(const uint8_t* bytes, int length) {
+    KeyBuffer* keys = door.reading == Reading::ON ? &door.keys : nullptr;
+    note_answers(door.pacing, monotonic_ns(), read_keys(door.reader, keys, bytes, length, monotonic_ns()));
+}
+
+// Reads what the caller sent, without waiting; ready: the idle has just
+// seen something come. A read that does not fill the buffer took all
+// there was, and the idle's wait that ran out saw that nothing came.
+void read_arrivals(bool ready) {
+    bool quiet = door.quiet && !ready;
+    door.quiet = false;
+    for (int reads = 0; !quiet && reads < 16; ++reads) {
+        if (!ready || reads > 0) {
+            pollfd input{door.connection.input, POLLIN, 0};
+            int waiting = poll(&input, 1, 0);
+            if (waiting < 0 && errno == EINTR) continue;
+            if (waiting <= 0) break;
+        }
         uint8_t bytes[512];
         ssize_t n = read(door.connection.input, bytes, sizeof bytes);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n <= 0) hung_up();
-        std::string data;
         if (door.connection.telnet) {
-            telnet_read(door.telnet, bytes, int(n), data);
+            std::string data, replies;
+            telnet_read(door.telnet, bytes, int(n), data, &replies);
+            if (!replies.empty()) send_raw(replies);
+            take_in(reinterpret_cast<const uint8_t*>(data.data()), int(data.size()));
         } else {
-            data.assign(reinterpret_cast<const char*>(bytes), size_t(n));
+            take_in(bytes, int(n));
         }
-        if (door.reading != Reading::ON || door.keys.holds_escape) continue;
-        if (door.unfinished.empty()) door.unfinished_since_ns = monotonic_ns();
-        door.unfinished += data;
-        int used = buffer_arrival(door.keys, reinterpret_cast<const uint8_t*>(door.unfinished.data()),
-                                  int(door.unfinished.size()), false);
-        door.unfinished.erase(0, size_t(used));
-        if (door.keys.holds_escape) door.unfinished.clear();
+        if (size_t(n) < sizeof bytes) break;
     }
     // A sequence that stayed unfinished is what it is.
-    if (!door.unfinished.empty() && monotonic_ns() - door.unfinished_since_ns >= SEQUENCE_WAIT_NS) {
-        buffer_arrival(door.keys, reinterpret_cast<const uint8_t*>(door.unfinished.data()),
-                       int(door.unfinished.size()), true);
-        door.unfinished.clear();
+    KeyBuffer* keys = door.reading == Reading::ON ? &door.keys : nullptr;
+    note_answers(door.pacing, monotonic_ns(), finish_held_keys(door.reader, keys, monotonic_ns()));
+}
+
+// The caller's time is out, or the caller has typed nothing for as long as
+// a board lets a caller idle.
+bool time_is_out() {
+    int64_t now = monotonic_ns();
+    return (door.time_out_ns >= 0 && now >= door.time_out_ns) ||
+           (door.idle_ns >= 0 && now - door.last_key_ns >= door.idle_ns);
+}
+
+// The earliest of those, for the idle; -1 when there is none.
+int64_t time_out_at() {
+    int64_t idle_end = door.idle_ns >= 0 ? door.last_key_ns + door.idle_ns : -1;
+    if (door.time_out_ns < 0) return idle_end;
+    return idle_end < 0 || door.time_out_ns < idle_end ? door.time_out_ns : idle_end;
+}
+
+// At the end, an answer still on its way is waited for, so that it is not
+// left for the board to read as the caller's typing.
+void wait_for_the_answer() {
+    for (int64_t now = monotonic_ns(); answer_to_come(door.pacing, now); now = monotonic_ns()) {
+        pollfd input{door.connection.input, POLLIN, 0};
+        timespec timeout = timespec_of(door.pacing.give_up_ns - now);
+        if (ppoll(&input, 1, &timeout, nullptr) > 0) read_arrivals(true);
     }
 }
 
-bool time_is_out() { return door.time_out_ns >= 0 && monotonic_ns() >= door.time_out_ns; }
+}  // namespace
+
+namespace {
+
+// How long a telnet line of the door's own waits for the client's window
+// size before the title.
+constexpr int64_t WINDOW_SIZE_WAIT_NS = 500 * NANOSECONDS_PER_MILLISECOND;
+
+// A telnet line of the door's own: character mode asked for, and the
+// window's rows taken from the client where it tells them in time.
+void negotiate_the_line() {
+    std::string requests;
+    telnet_negotiate(door.telnet, requests);
+    send_raw(requests);
+    int64_t until = monotonic_ns() + WINDOW_SIZE_WAIT_NS;
+    constexpr uint8_t NAWS = 31;
+    for (int64_t now = monotonic_ns(); now < until && door.telnet.window_rows == 0 &&
+                                       door.telnet.theirs[NAWS] != TelnetOption::NO;
+         now = monotonic_ns()) {
+        pollfd input{door.connection.input, POLLIN, 0};
+        timespec timeout = timespec_of(until - now);
+        if (ppoll(&input, 1, &timeout, nullptr) > 0) read_arrivals(true);
+    }
+    int rows = door.telnet.window_rows;
+    if (rows > 0) door.connection.rows = rows < SCREEN_ROWS ? rows : SCREEN_ROWS;
+}
 
 }  // namespace
 
 void door_connect(const DoorConnection& connection, long minutes_left) {
     door.connection = connection;
+    if (connection.telnet_line) {
+        // A write to a caller who is gone fails with EPIPE, and ends the run.
+        signal(SIGPIPE, SIG_IGN);
+        negotiate_the_line();
+    }
     start_clock(door.clock);
     door.queue_query = queue_query_of(connection.output);
-    if (minutes_left >= 0) door.time_out_ns = monotonic_ns() + int64_t(minutes_left) * 60 * NANOSECONDS_PER_SECOND;
+    constexpr int64_t MINUTE_NS = 60 * NANOSECONDS_PER_SECOND;
+    door.last_key_ns = monotonic_ns();
+    if (minutes_left >= 0) door.time_out_ns = door.last_key_ns + int64_t(minutes_left) * MINUTE_NS;
+    if (connection.idle_minutes > 0) door.idle_ns = int64_t(connection.idle_minutes) * MINUTE_NS;
+    // Only an ANSI terminal is asked where it is; an ASCII one would show
+    // the question.
+    start_pacing(door.pacing, connection.ansi, connection.bits_per_second);
 }
 
 uint16_t platform_start() {
@@ -191,6 +286,7 @@ void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor
         out += "\x1b[0m";
     }
     send(out);
+    wait_for_the_answer();
 }
 
 bool platform_enhanced_keyboard() { return false; }
@@ -203,8 +299,9 @@ bool platform_take_key(KeyEntry* entry, bool) {
         *entry = ESCAPE_ENTRY;
         return true;
     }
-    read_arrivals();
+    read_arrivals(false);
     if (!take_entry(door.keys, entry)) return false;
+    door.last_key_ns = monotonic_ns();
     if (entry->character == KEY_ESCAPE) door.reading = Reading::OVER;
     return true;
 }
@@ -214,19 +311,28 @@ int platform_read_input_byte() { return -1; }
 
 DosTime platform_time_of_day() { return read_clock(door.clock); }
 
-// Sleeps until the clock reads `until`, the caller's time runs out or the
-// caller sends something (a hang-up among it).
+// Sleeps until the clock reads `until`, the caller's time runs out, a
+// key's sequence has waited long enough for its rest, or the caller sends
+// something (a hang-up among it).
 void platform_idle(int32_t until) {
+    door.quiet = false;
     int64_t wait = nanoseconds_until_reading(door.clock, until);
-    if (door.reading == Reading::ON && door.time_out_ns >= 0) {
-        int64_t left = door.time_out_ns - monotonic_ns();
-        if (left < wait) wait = left;
-    }
-    if (!door.unfinished.empty() && wait > SEQUENCE_WAIT_NS) wait = SEQUENCE_WAIT_NS;
-    if (wait <= 0) return;
+    int64_t now = monotonic_ns();
+    int64_t out_at = time_out_at();
+    if (door.reading == Reading::ON && out_at >= 0 && out_at - now < wait) wait = out_at > now ? out_at - now : 0;
+    int64_t held = held_keys_deadline(door.reader);
+    bool for_held = held >= 0 && held - now < wait;
+    if (for_held) wait = held > now ? held - now : 0;
+    if (wait <= 0 && !for_held) return;
     pollfd input{door.connection.input, POLLIN, 0};
     timespec timeout = timespec_of(wait);
-    if (ppoll(&input, 1, &timeout, nullptr) > 0) read_arrivals();
+    int ready = ppoll(&input, 1, &timeout, nullptr);
+    if (ready > 0) {
+        read_arrivals(true);
+    } else if (ready == 0) {
+        if (for_held) read_arrivals(false);
+        door.quiet = !for_held;
+    }
 }
 
 bool platform_break_check() { return true; }

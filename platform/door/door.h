@@ -6,8 +6,11 @@
 struct DoorConnection {
     int input = 0, output = 1;  // the same descriptor for a socket handed over
     bool telnet = false;        // telnet's commands come in, and 255 is doubled going out
+    bool telnet_line = false;   // a telnet line of the door's own: it negotiates
     bool ansi = true;           // false: plain text, no escape byte
     int rows = 25;              // of the caller's screen
+    long bits_per_second = 0;   // the line's speed, 0: not known
+    long idle_minutes = 5;      // a caller who types nothing for so long is done; 0: never
 };
 
 // Before the run starts: the connection, and the minutes the caller has

@@ -35,25 +35,43 @@ bool number_of(const std::string& text, long most, long* value) {
     return *value <= most;
 }
 
+// The same, or a minus sign before one (boards write -1 for "none").
+bool signed_number_of(const std::string& text, long most, long* value) {
+    if (text.empty() || text[0] != '-') return number_of(text, most, value);
+    if (!number_of(text.substr(1), most, value)) return false;
+    *value = -*value;
+    return true;
+}
+
+// Minutes left as a drop file gives them, made sane.
+long minutes_of(long minutes) { return minutes < 0 || minutes > MOST_MINUTES ? -1 : minutes; }
+
+// A line's speed: a number, maybe with words after it ("2400 BAUD", "38400
+// ,N,8,1"); 0 when there is none.
+long speed_of(const std::string& line) {
+    size_t digits = 0;
+    while (digits < line.size() && digits < 9 && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+    return digits == 0 ? 0 : std::strtol(line.substr(0, digits).c_str(), nullptr, 10);
+}
+
 std::string upper(std::string text) {
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
 // DOOR.SYS opens with the port the caller is on: COM0: (local) to COMn:.
-bool is_port(const std::string& line, bool* local) {
+bool is_port(const std::string& line) {
     std::string port = upper(line);
     if (port.size() < 4 || port.compare(0, 3, "COM") != 0) return false;
     size_t end = port.back() == ':' ? port.size() - 1 : port.size();
     long number;
-    if (!number_of(port.substr(3, end - 3), 255, &number)) return false;
-    *local = number == 0;
-    return true;
+    return number_of(port.substr(3, end - 3), 255, &number);
 }
 
-// DOOR.SYS: line 19 the minutes left, line 20 GR (ANSI) or NG (none), line
-// 21 the screen length. The connection is standard input and output.
-bool parse_door_sys(const std::vector<std::string>& lines, bool local, DoorSettings* settings, std::string* why) {
+// DOOR.SYS: line 2 the speed, line 19 the minutes left, line 20 GR (ANSI)
+// or NG (none), line 21 the screen length. The connection is standard
+// input and output.
+bool parse_door_sys(const std::vector<std::string>& lines, DoorSettings* settings, std::string* why) {
     if (lines.size() < 21) {
         *why = "a DOOR.SYS of " + std::to_string(lines.size()) + " lines, not at least 21";
         return false;
@@ -72,16 +90,17 @@ bool parse_door_sys(const std::vector<std::string>& lines, bool local, DoorSetti
         *why = "line 21 (screen length) is not a number";
         return false;
     }
-    settings->link = local ? Link::LOCAL : Link::STDIO;
-    settings->minutes_left = minutes;
+    settings->minutes_left = minutes_of(minutes);
+    settings->bits_per_second = speed_of(lines[1]);
     settings->ansi = graphics == "GR" || graphics == "RIP";
     settings->rows = rows >= 1 && rows <= 25 ? int(rows) : 25;
     return true;
 }
 
 // DOOR32.SYS: line 1 the comm type (0 local, 1 serial, 2 telnet), line 2
-// the connection's handle, line 9 the minutes left, line 10 the emulation
-// (0 ASCII, 1 ANSI and up).
+// the connection's handle, line 3 the speed, line 9 the minutes left, line
+// 10 the emulation (0 ASCII, 1 ANSI and up). Boards write comm type 0 for
+// remote callers on standard input and output too.
 bool parse_door32_sys(const std::vector<std::string>& lines, DoorSettings* settings, std::string* why) {
     if (lines.size() < 10) {
         *why = "a DOOR32.SYS of " + std::to_string(lines.size()) + " lines, not at least 10";
@@ -92,11 +111,11 @@ bool parse_door32_sys(const std::vector<std::string>& lines, DoorSettings* setti
         *why = "line 1 (comm type) is not 0, 1 or 2";
         return false;
     }
-    if (!number_of(lines[1], 1000000, &handle)) {
+    if (!signed_number_of(lines[1], 1000000, &handle)) {
         *why = "line 2 (handle) is not a number";
         return false;
     }
-    if (!number_of(lines[8], 100000, &minutes)) {
+    if (!signed_number_of(lines[8], 100000, &minutes)) {
         *why = "line 9 (minutes left) is not a number";
         return false;
     }
@@ -104,10 +123,10 @@ bool parse_door32_sys(const std::vector<std::string>& lines, DoorSettings* setti
         *why = "line 10 (emulation) is not a number";
         return false;
     }
-    settings->link = comm == 0 ? Link::LOCAL : Link::HANDLE;
-    settings->handle = int(handle);
+    settings->handle = handle < 0 ? -1 : int(handle);
     settings->telnet = comm == 2;
-    settings->minutes_left = minutes;
+    settings->minutes_left = minutes_of(minutes);
+    settings->bits_per_second = speed_of(lines[2]);
     settings->ansi = emulation >= 1;
     return true;
 }
@@ -119,13 +138,14 @@ bool parse_drop_file(const std::string& text, DoorSettings* settings, std::strin
         *why = "not a text file";
         return false;
     }
-    std::vector<std::string> lines = lines_of(text);
+    // An editor's UTF-8 byte-order mark.
+    static const char BOM[] = "\xEF\xBB\xBF";
+    std::vector<std::string> lines = lines_of(text.compare(0, 3, BOM) == 0 ? text.substr(3) : text);
     if (lines.empty()) {
         *why = "empty";
         return false;
     }
     *settings = DoorSettings{};
-    bool local = false;
-    if (is_port(lines[0], &local)) return parse_door_sys(lines, local, settings, why);
+    if (is_port(lines[0])) return parse_door_sys(lines, settings, why);
     return parse_door32_sys(lines, settings, why);
 }

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 
+#include "../common/posix_clock.h"
 #include "../vt/key_arrival.h"
+#include "../vt/key_reader.h"
 #include "terminal_state.h"
 #include "tty.h"
 
@@ -51,12 +53,22 @@ int read_arrived(uint8_t* into, int room) {
     return n > 0 ? int(n) : 0;
 }
 
+// Bytes into the buffer, as buffer_arrival takes them; past an Escape the
+// rest is looked at only for the terminal's answers.
+int buffer_one_part(const uint8_t* bytes, int length, bool complete, int* answers) {
+    int used = buffer_arrival(terminal.keys, bytes, length, complete, answers);
+    if (terminal.keys.holds_escape && used < length) used += drop_arrival(bytes + used, length - used, true, answers);
+    return used;
+}
+
 // One arrival into the buffer: its bytes, joined with what follows within
-// the wait when they end inside a key's sequence.
+// the wait when they end inside a key's sequence. The terminal's answers
+// among them go to the pacing, also those read with an Escape.
 void buffer_one_arrival() {
     uint8_t bytes[256];
+    int answers = 0;
     int length = read_arrived(bytes, int(sizeof bytes));
-    int used = buffer_arrival(terminal.keys, bytes, length, false);
+    int used = buffer_one_part(bytes, length, false, &answers);
     while (used < length && !terminal.keys.holds_escape) {
         // What is left is the start of one sequence, shorter than a
         // sequence can be; move it to the front and wait for its rest.
@@ -69,11 +81,12 @@ void buffer_one_arrival() {
             // The Escape stands alone. The byte after it was typed after it,
             // and like all that follows an Escape it is not buffered.
             buffer_arrival(terminal.keys, bytes, 1, true);
-            return;
+            break;
         }
         length += more;
-        used = buffer_arrival(terminal.keys, bytes, length, more == 0);
+        used = buffer_one_part(bytes, length, more == 0, &answers);
     }
+    note_answers(terminal.pacing, monotonic_ns(), answers);
 }
 
 }  // namespace
@@ -102,6 +115,18 @@ bool take_buffered_key(KeyEntry* entry) {
     if (!take_entry(terminal.keys, entry)) return false;
     if (entry->character == KEY_ESCAPE) terminal.reading = Reading::OVER;
     return true;
+}
+
+void take_the_last_answer() {
+    KeyReader reader;
+    for (int64_t now = monotonic_ns(); answer_to_come(terminal.pacing, now); now = monotonic_ns()) {
+        int left_ms = int((terminal.pacing.give_up_ns - now) / 1000000) + 1;
+        if (!keyboard_ready(left_ms)) continue;
+        // A byte at a time, so that nothing after the answer is read.
+        uint8_t byte;
+        if (read(KEYBOARD_FD, &byte, 1) != 1) return;
+        note_answers(terminal.pacing, monotonic_ns(), read_keys(reader, nullptr, &byte, 1, monotonic_ns()));
+    }
 }
 
 void wait_for_a_fresh_key() {

@@ -21,5 +21,10 @@ void read_arrivals();
 // True once after keys were dropped from a full buffer.
 bool keys_were_dropped();
 
+// At the end: an answer to the position question still on its way is
+// read, so that it does not reach the shell. What was typed before it is
+// read with it.
+void take_the_last_answer();
+
 // Drops everything typed so far, then waits for one key and drops it too.
 void wait_for_a_fresh_key();

@@ -1,5 +1,6 @@
 #include "presenter.h"
 
+#include "../common/posix_clock.h"
 #include "../common/posix_output_queue.h"
 
 #include "keyboard_input.h"
@@ -11,6 +12,25 @@ namespace {
 // Writes this large are wrapped in synchronized output, so that a
 // terminal that knows it shows them at once.
 constexpr size_t LARGE_WRITE = 1024;
+
+// A frame's write, asking the terminal where it is after it when the
+// pacing wants to know, while keys are read (the answer comes among them).
+// The first write asks before anything else: its answer says at once
+// whether the terminal answers, and how long it takes.
+void flush_paced() {
+    ReplyPacing& pacing = terminal.pacing;
+    bool reading = keys_wanted() || terminal.reading == Reading::NOT_YET;
+    int64_t now = monotonic_ns();
+    bool first = reading && pacing.sent == 0 && question_due(pacing, now, 0);
+    bool ask = reading && !first && question_due(pacing, now, terminal.out.size());
+    if (first) terminal.out.insert(0, POSITION_QUESTION);
+    if (ask) terminal.out += POSITION_QUESTION;
+    size_t size = terminal.out.size();
+    flush_output();
+    now = monotonic_ns();
+    if (first) note_sent(pacing, now, POSITION_QUESTION_LENGTH, true);
+    note_sent(pacing, now, size - (first ? POSITION_QUESTION_LENGTH : 0), ask);
+}
 
 void forget_view(ColourMode colours, GlyphSet glyphs, bool bce) {
     int rows, columns;
@@ -73,11 +93,14 @@ void present_rows(const TextScreen& screen, uint32_t changed_rows) {
         __builtin_memcpy(terminal.model.cells[row], screen.cells[row], sizeof screen.cells[row]);
     }
     terminal.model_known = true;
-    // A slow line (a serial terminal) that still holds the last frame: this
-    // one waits, and the next carries every change since.
+    // A terminal not yet shown the last frame (its answer is late, or a
+    // serial line still holds it): this one waits, and the next carries
+    // every change since.
     terminal.pending_rows |= changed_rows & ALL_ROWS;
     // A repaint asked for goes out now; the flag is looked at, not taken.
-    if (!terminal.repaint_wanted && bytes_queued(terminal.screen_fd, terminal.queue_query) > 0) return;
+    if (!terminal.repaint_wanted && (!frame_may_go(terminal.pacing, monotonic_ns()) ||
+                                     bytes_queued(terminal.screen_fd, terminal.queue_query) > 0))
+        return;
     changed_rows = terminal.pending_rows;
     terminal.pending_rows = 0;
     // A resize or a resume asks for a repaint; however many came since the
@@ -92,7 +115,7 @@ void present_rows(const TextScreen& screen, uint32_t changed_rows) {
     // once a frame at most.
     if (keys_were_dropped()) terminal.out += '\a';
     note_move_on_stop(changed_rows);
-    flush_output();
+    flush_paced();
 }
 
 void repaint_if_asked() {
@@ -145,6 +168,7 @@ void present_release(const TextScreen& screen, const CursorPlace* cursor) {
     // The screen counts as taken until the cursor mark is shown again.
     flush_output();
     set_screen_taken(false);
+    take_the_last_answer();
 }
 
 // In place, within the room reserved at start: a run allocates nothing.

@@ -36,6 +36,14 @@ bool output_room_taken() {
     return true;
 }
 
+// The terminal answers on its keyboard: only where that is standard input
+// are the answers read, and so only there is the terminal asked.
+bool keyboard_is_the_screen() {
+    struct stat keyboard, screen;
+    return isatty(KEYBOARD_FD) && fstat(KEYBOARD_FD, &keyboard) == 0 && fstat(terminal.screen_fd, &screen) == 0 &&
+           S_ISCHR(keyboard.st_mode) && keyboard.st_rdev == screen.st_rdev;
+}
+
 }  // namespace
 
 uint16_t platform_start() {
@@ -51,6 +59,7 @@ uint16_t platform_start() {
     }
     if (!output_room_taken()) return OUT_OF_MEMORY;
     terminal.queue_query = queue_query_of(terminal.screen_fd);
+    start_pacing(terminal.pacing, keyboard_is_the_screen(), 0);
     const char* term = std::getenv("TERM");
     ColourMode colours = colour_mode_for(std::getenv("COLORTERM"), term, std::getenv("STY"), std::getenv("TMUX"));
     start_presenting(colours, glyphs_of_locale(),

@@ -13,6 +13,7 @@
 #include "../common/key_buffer.h"
 #include "../common/posix_clock.h"
 #include "../vt/renderer.h"
+#include "../vt/reply_pacing.h"
 
 // Reading starts at the first key check and stops for good once an Escape
 // entry is taken.
@@ -45,6 +46,9 @@ struct TerminalState {
     // waits while the terminal's line still holds the last one.
     uint32_t pending_rows = 0;
     unsigned long queue_query = 0;  // how the terminal is asked what it still holds
+    // Frames paced by the terminal's answers to the position question,
+    // asked only where the answers come back on the keyboard.
+    ReplyPacing pacing;
 
     // The keyboard.
     Reading reading = Reading::NOT_YET;

@@ -115,6 +115,10 @@ Decoded csi_key(const uint8_t* bytes, int parameters_end, int count, int extra) 
     int parameters[2];
     int parameter_count;
     if (!read_parameters(bytes, 2, parameters_end, parameters, &parameter_count)) return discard(count);
+    // A cursor position report, the answer to ESC [ 6 n. xterm's F3 with
+    // modifiers has the same shape at row 1; it is the report here, since
+    // a report taken for a key would leave the question unanswered.
+    if (final == 'R' && parameter_count == 2) return Decoded{count, false, {0, 0}, true};
     int modifiers = (parameter_count == 2 ? modifiers_of(parameters[1]) : 0) | extra;
     switch (final) {
         case 'Z': return parameter_count == 0 ? key(count, 0, 0x0F) : discard(count);
@@ -229,7 +233,9 @@ Decoded decode_escaped(const uint8_t* bytes, int length, bool complete) {
     Decoded inner = bytes[2] == '[' ? decode_csi(bytes + 1, length - 1, complete, ALT)
                                     : decode_ss3(bytes + 1, length - 1, complete, ALT);
     if (inner.consumed == 0) return inner;
-    if (inner.has_key && inner.key.character == KEY_ESCAPE) return lone_escape();  // no sequence after all
+    // No key's sequence after all, or the terminal's answer right after an
+    // Escape: the first ESC is the Escape key.
+    if (inner.report || (inner.has_key && inner.key.character == KEY_ESCAPE)) return lone_escape();
     ++inner.consumed;
     return inner;
 }

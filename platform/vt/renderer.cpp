@@ -59,10 +59,11 @@ void set_pen(TerminalView& view, std::string& out, uint8_t attribute) {
 }
 
 // The shortest move: a carriage return, a move along the row, or a move to
-// row and column.
+// row and column. ANSI.SYS's callers get no bare carriage return: a telnet
+// line wants one followed by LF or NUL, and renderers of ANSI art ignore it.
 void move_to(TerminalView& view, std::string& out, int row, int column) {
     if (view.cursor_row == row && view.cursor_column == column) return;
-    if (view.cursor_row == row && column == 1) {
+    if (view.cursor_row == row && column == 1 && view.dialect == Dialect::VT) {
         out += '\r';
     } else if (view.cursor_row == row && view.dialect == Dialect::VT) {
         out += "\x1b[";

@@ -54,8 +54,12 @@ class Call:
     of the connection, and the board's own terminal."""
 
     def __init__(self, link="socket", drop=None, telnet_drop=False, extra_args=(), rows=None, ascii_caller=False,
-                 minutes=99, slow_buffer=None):
+                 minutes=99, slow_buffer=None, answers=True):
         self.output = b""
+        # A BBS terminal answers the position question once it has shown
+        # what came before it, as ANSI.SYS does.
+        self.answers = answers
+        self.questions = 0
         self.arrivals = []  # (time, bytes) as they came
         self.board_master, board_slave = pty.openpty()
         pass_fds = [board_slave]
@@ -136,6 +140,10 @@ class Call:
             self.arrivals.append((time.monotonic() - self.started, data))
             if rate:
                 time.sleep(len(data) / rate)
+            asked = self.output.count(b"\x1b[6n")
+            if self.answers and asked > self.questions:
+                self.send(b"\x1b[21;1R" * (asked - self.questions))
+            self.questions = asked
 
     def send(self, data):
         os.write(self.caller, data)
@@ -225,8 +233,9 @@ def check_credits(cells, what):
 
 
 # ANSI.SYS's sequences: cursor position and moves, erase display and line,
-# save and restore, and SGR with its attributes 0, 1, 5, 7, 30-37, 40-47.
-ANSI_SYS = re.compile(rb"\x1b\[(?:(?:\d*(?:;\d*)?)[Hf]|\d*[ABCD]|2J|K|[su]|(?:\d+(?:;\d+)*)?m)")
+# save and restore, the position question, and SGR with its attributes 0,
+# 1, 5, 7, 30-37, 40-47.
+ANSI_SYS = re.compile(rb"\x1b\[(?:(?:\d*(?:;\d*)?)[Hf]|\d*[ABCD]|2J|K|[su]|6n|(?:\d+(?:;\d+)*)?m)")
 SGR_ALLOWED = {0, 1, 5, 7} | set(range(30, 38)) | set(range(40, 48))
 
 
@@ -399,7 +408,8 @@ def case_hang_up_mid_closing():
 
 def case_hang_up_signal():
     # The board's SIGHUP, as when its telnet server loses the caller: the
-    # door ends by it at once, its pseudo-terminal put back.
+    # door ends at once with the status of every hang-up, its
+    # pseudo-terminal put back.
     call = Call(link="pty")
     try:
         call.pump(1.5)
@@ -410,7 +420,7 @@ def case_hang_up_signal():
             call.process.wait(0.5)
         except subprocess.TimeoutExpired:
             pass
-        check(call.process.poll() == -signal.SIGHUP, f"after SIGHUP: {call.process.poll()}")
+        check(call.process.poll() == 0, f"after SIGHUP: {call.process.poll()}")
         after = termios.tcgetattr(call.caller)[3]
         check(after & termios.ICANON and after & termios.ECHO, "the connection's terminal left in raw mode")
     finally:

@@ -1,0 +1,65 @@
+#include "key_reader.h"
+
+namespace {
+
+// Decodes what it can; returns how many bytes it used.
+int decode(KeyBuffer* keys, const uint8_t* bytes, int length, bool complete, int* reports) {
+    int used = 0;
+    while (used < length) {
+        Decoded decoded = decode_key(bytes + used, length - used, complete);
+        if (decoded.consumed == 0) break;
+        used += decoded.consumed;
+        if (decoded.report) ++*reports;
+        if (decoded.has_key && keys != nullptr) put_entry(*keys, decoded.key);
+    }
+    return used;
+}
+
+void drop_front(KeyReader& reader, int count) {
+    for (int i = count; i < reader.held_length; ++i) reader.held[i - count] = reader.held[i];
+    reader.held_length -= count;
+}
+
+constexpr int HELD_ROOM = int(sizeof(KeyReader::held));
+
+}  // namespace
+
+int read_keys(KeyReader& reader, KeyBuffer* keys, const uint8_t* bytes, int length, int64_t now_ns) {
+    int reports = 0;
+    while (length > 0) {
+        if (reader.held_length == 0) {
+            int used = decode(keys, bytes, length, false, &reports);
+            bytes += used;
+            length -= used;
+            if (length == 0) break;
+            // What is left is the start of one sequence, shorter than a
+            // sequence can be: held for its rest.
+            if (length >= HELD_ROOM) {
+                decode(keys, bytes, length, true, &reports);
+                break;
+            }
+            for (int i = 0; i < length; ++i) reader.held[i] = bytes[i];
+            reader.held_length = length;
+            reader.held_since_ns = now_ns;
+            break;
+        }
+        // A byte at a time onto what is held, until the sequence is whole.
+        reader.held[reader.held_length++] = *bytes++;
+        --length;
+        bool full = reader.held_length == HELD_ROOM;
+        drop_front(reader, decode(keys, reader.held, reader.held_length, full, &reports));
+    }
+    return reports;
+}
+
+int64_t held_keys_deadline(const KeyReader& reader) {
+    return reader.held_length == 0 ? -1 : reader.held_since_ns + SEQUENCE_WAIT_NS;
+}
+
+int finish_held_keys(KeyReader& reader, KeyBuffer* keys, int64_t now_ns) {
+    int reports = 0;
+    if (reader.held_length == 0 || now_ns < held_keys_deadline(reader)) return 0;
+    decode(keys, reader.held, reader.held_length, true, &reports);
+    reader.held_length = 0;
+    return reports;
+}

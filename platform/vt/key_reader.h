@@ -1,0 +1,32 @@
+// Keys as they arrive on a connection: the bytes decoded into the keyboard
+// buffer, a key's sequence that a read cut short held until its rest comes
+// or the wait for it is over, and the terminal's answers to the position
+// question counted apart from the keys. Given the time, it says when it
+// wants to be asked again. Pure: bytes and times in, entries out.
+#pragma once
+#include <cstdint>
+
+#include "../common/key_buffer.h"
+#include "key_decoder.h"
+
+// How long the start of a key's sequence waits for its rest. Terminals
+// send a key's sequence in one write, so its bytes come together even over
+// a network; 25 ms covers one split across two packets, and keys typed
+// apart stay apart.
+constexpr int64_t SEQUENCE_WAIT_NS = 25000000;
+
+struct KeyReader {
+    uint8_t held[2 * MAX_SEQUENCE_BYTES];
+    int held_length = 0;
+    int64_t held_since_ns = 0;
+};
+
+// The bytes that arrived at now_ns, into keys (null: every key dropped);
+// returns how many answers to the position question were among them.
+int read_keys(KeyReader& reader, KeyBuffer* keys, const uint8_t* bytes, int length, int64_t now_ns);
+// When the held start of a sequence is to be taken as it is; -1 when
+// nothing is held.
+int64_t held_keys_deadline(const KeyReader& reader);
+// Takes what is held as it is once its deadline has come; returns the
+// answers among it, as read_keys does.
+int finish_held_keys(KeyReader& reader, KeyBuffer* keys, int64_t now_ns);

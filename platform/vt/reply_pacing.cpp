@@ -1,0 +1,76 @@
+#include "reply_pacing.h"
+
+namespace {
+
+constexpr int64_t MILLISECOND_NS = 1000000;
+constexpr int64_t SECOND_NS = 1000 * MILLISECOND_NS;
+// A frame of the advertisement.
+constexpr int64_t FRAME_NS = 100 * MILLISECOND_NS;
+// How often a terminal that keeps up is asked.
+constexpr int64_t ASK_EVERY_NS = SECOND_NS;
+// A write this large asks too, so its answer says when the line has
+// carried it.
+constexpr size_t LARGE_WRITE = 1024;
+// How long an answer may take before the terminal counts as not
+// answering: this, and what the slowest line of a board (300 bps) takes to
+// carry what was still on its way.
+constexpr int64_t ANSWER_WAIT_NS = 2 * SECOND_NS;
+constexpr long SLOWEST_LINE_BPS = 300;
+// Bits a byte takes on a serial line: a start bit, eight, a stop bit.
+constexpr int64_t BITS_A_BYTE = 10;
+
+int64_t line_time_ns(uint64_t bytes, long bits_per_second) {
+    return int64_t(bytes) * BITS_A_BYTE * SECOND_NS / bits_per_second;
+}
+
+}  // namespace
+
+void start_pacing(ReplyPacing& pacing, bool asking, long bits_per_second) {
+    pacing = ReplyPacing{};
+    pacing.asking = asking;
+    pacing.bits_per_second = bits_per_second > 0 ? bits_per_second : 0;
+}
+
+bool frame_may_go(const ReplyPacing& pacing, int64_t now_ns) {
+    if (pacing.answered && pacing.waiting && now_ns < pacing.give_up_ns) {
+        int64_t late = pacing.quickest_ns + FRAME_NS;
+        return !pacing.slow && now_ns - pacing.asked_ns <= late;
+    }
+    if (!pacing.answered && pacing.bits_per_second > 0) return now_ns >= pacing.line_free_ns;
+    return true;
+}
+
+bool question_due(const ReplyPacing& pacing, int64_t now_ns, size_t bytes) {
+    if (!pacing.asking) return false;
+    // One question at a time; one given up on asks again only of a
+    // terminal that has answered before, and lost this answer.
+    if (pacing.waiting && (now_ns < pacing.give_up_ns || !pacing.answered)) return false;
+    return pacing.slow || bytes >= LARGE_WRITE || now_ns - pacing.asked_ns >= ASK_EVERY_NS;
+}
+
+void note_sent(ReplyPacing& pacing, int64_t now_ns, size_t bytes, bool asked) {
+    pacing.sent += bytes;
+    if (pacing.bits_per_second > 0) {
+        int64_t from = pacing.line_free_ns > now_ns ? pacing.line_free_ns : now_ns;
+        pacing.line_free_ns = from + line_time_ns(bytes, pacing.bits_per_second);
+    }
+    if (!asked) return;
+    pacing.waiting = true;
+    pacing.asked_ns = now_ns;
+    pacing.sent_at_question = pacing.sent;
+    pacing.give_up_ns = now_ns + ANSWER_WAIT_NS + line_time_ns(pacing.sent - pacing.shown, SLOWEST_LINE_BPS);
+}
+
+void note_answers(ReplyPacing& pacing, int64_t now_ns, int count) {
+    if (count <= 0 || !pacing.waiting) return;
+    pacing.waiting = false;
+    int64_t took = now_ns - pacing.asked_ns;
+    if (pacing.quickest_ns < 0 || took < pacing.quickest_ns) pacing.quickest_ns = took;
+    pacing.slow = took > pacing.quickest_ns + FRAME_NS;
+    pacing.answered = true;
+    pacing.shown = pacing.sent_at_question;
+}
+
+bool answer_to_come(const ReplyPacing& pacing, int64_t now_ns) {
+    return pacing.answered && pacing.waiting && now_ns < pacing.give_up_ns;
+}

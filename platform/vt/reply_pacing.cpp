@@ -28,6 +28,7 @@ int64_t line_time_ns(uint64_t bytes, long bits_per_second) {
 void start_pacing(ReplyPacing& pacing, bool asking, long bits_per_second) {
     pacing = ReplyPacing{};
     pacing.asking = asking;
+    pacing.asked_ns = -ASK_EVERY_NS;  // never: the first write may ask
     pacing.bits_per_second = bits_per_second > 0 ? bits_per_second : 0;
 }
 

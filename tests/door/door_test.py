@@ -14,6 +14,7 @@ import os
 import pty
 import re
 import select
+import shutil
 import signal
 import socket
 import struct
@@ -42,7 +43,7 @@ def check(condition, message):
 
 
 def program(name):
-    return os.path.join(BUILD, name)
+    return os.path.join(os.path.abspath(BUILD), name)
 
 
 def die_with_this_test():
@@ -145,8 +146,48 @@ class Call:
                 self.send(b"\x1b[21;1R" * (asked - self.questions))
             self.questions = asked
 
+    def pump_relay(self, seconds, rate):
+        """As pump, with a relay between the door and the caller that takes
+        everything at once (telnetd, sshd, socat, a board's proxy) and a
+        line from it to the caller's terminal at `rate` bytes a second:
+        the door's own end of the line never holds anything."""
+        if not hasattr(self, "relay"):
+            self.relay, self.relay_credit, self.relay_clock = b"", 0.0, time.monotonic()
+        until = time.monotonic() + seconds
+        alive = True
+        while time.monotonic() < until:
+            while alive and select.select([self.caller], [], [], 0)[0]:
+                try:
+                    data = os.read(self.caller, 65536)
+                except OSError:
+                    data = b""
+                if not data:
+                    alive = False
+                    break
+                self.relay += data
+            now = time.monotonic()
+            self.relay_credit = min(self.relay_credit + (now - self.relay_clock) * rate, rate * 0.05 + 1)
+            self.relay_clock = now
+            take = int(self.relay_credit)
+            if take and self.relay:
+                data, self.relay = self.relay[:take], self.relay[take:]
+                self.relay_credit -= len(data)
+                self.output += data
+                self.arrivals.append((now - self.started, data))
+                asked = self.output.count(b"\x1b[6n")
+                if self.answers and asked > self.questions and alive:
+                    self.send(b"\x1b[21;1R" * (asked - self.questions))
+                self.questions = asked
+            if not alive and not self.relay:
+                return False
+            time.sleep(0.005)
+        return True
+
     def send(self, data):
-        os.write(self.caller, data)
+        try:
+            os.write(self.caller, data)
+        except OSError:
+            pass
 
     def wait_exit(self, seconds):
         until = time.monotonic() + seconds
@@ -488,6 +529,162 @@ def case_slow_caller():
         slow.close()
 
 
+def case_relay_pacing():
+    # A 2400 bps caller behind a relay that takes everything at once, as
+    # telnetd, sshd or a board's proxy do, the door under a pseudo-terminal
+    # as telnetd runs it: paced by the caller's answers, its marquee keeps
+    # up with a full-speed caller's, and the closing reaches it soon after
+    # the Escape. TWAD_RELAY_SECONDS and TWAD_RELAY_RATE change the run.
+    seconds = float(os.environ.get("TWAD_RELAY_SECONDS", "20"))
+    rate = float(os.environ.get("TWAD_RELAY_RATE", "240"))
+    fast, slow = Call(link="socket"), Call(link="pty")
+    try:
+        until = time.monotonic() + seconds
+        while time.monotonic() < until:
+            fast.pump(0.005)
+            slow.pump_relay(0.02, rate)
+        fast.pump(0.2)
+        at_fast, at_slow = marquee_position(fast.output), marquee_position(slow.output)
+        behind = (at_fast - at_slow) * 0.1
+        print(f"after {seconds:.0f} s at {rate:.0f} B/s behind a relay: full speed at column {at_fast}, the caller at "
+              f"{at_slow} ({behind:.1f} s behind); {len(slow.relay)} bytes held in the relay")
+        check(at_fast > 100 and abs(behind) <= (1.0 if rate >= 240 else 3.0),
+              f"the relayed caller's marquee {behind:.1f} s behind")
+        slow.send(ESC)
+        escape_at = time.monotonic() - slow.started
+        while slow.pump_relay(0.05, rate) and time.monotonic() - slow.started < escape_at + 60:
+            pass
+        last_at = slow.arrivals[-1][0]
+        print(f"the closing's last byte {last_at - escape_at:.2f} s after the Escape")
+        check(last_at - escape_at < (5.0 if rate >= 240 else 25.0),
+              f"the closing's last byte {last_at - escape_at:.1f} s after the Escape")
+        check(slow.process.wait(5) == 0, f"the relayed caller's door ended with {slow.process.returncode}")
+        cells, _ = cp437_screen(slow.output)
+        check_credits(cells, "the relayed caller at the end")
+        check(b"\x1b[21;1R" not in slow.output, "an answer echoed back")
+        fast.send(ESC)
+        check(fast.wait_exit(10) == 0, "the fast caller's door did not end")
+    finally:
+        fast.close()
+        slow.close()
+
+
+def case_silent_caller():
+    # A terminal that never answers the question: asked once, never waited
+    # for, the run as without answers.
+    call = Call(link="socket", answers=False)
+    try:
+        run_to_the_end(call, escape_after=3.0, what="a terminal that does not answer")
+        check(call.output.count(b"\x1b[6n") == 1, f"asked {call.output.count(b'[6n')} times, not once")
+        frames = call.output.count(b"\x1b[21;")
+        check(frames >= 20, f"{frames} marquee frames in 3 s")
+        cells, _ = cp437_screen(call.output)
+        check_credits(cells, "a terminal that does not answer")
+    finally:
+        call.close()
+
+
+def case_split_keys():
+    # An arrow over a slow link: ESC, then the rest 10 ms later (CSI and
+    # SS3), and a telnet subnegotiation for a 27-row window split after
+    # IAC SB: none of it is an Escape. Then a lone Escape is.
+    call = Call(link="door32", telnet_drop=True)
+    try:
+        call.pump(1.0)
+        for rest in (b"[A", b"OA"):
+            call.send(ESC)
+            time.sleep(0.01)
+            call.send(rest)
+            call.pump(0.3)
+        call.send(b"\xff\xfa\x1f\x00\x50\x00")
+        call.pump(0.05)
+        call.send(b"\x1b\xff\xf0")
+        call.pump(1.0)
+        check(call.process.poll() is None, f"the marquee ended at a split key or subnegotiation: {call.process.poll()}")
+        check(b"\xff" not in call.output, "the door sent a telnet command on a board's connection")
+        run_to_the_end(call, escape_after=0.1, what="after the split keys")
+    finally:
+        call.close()
+
+
+def case_drop_file_handles():
+    # Line 2 of DOOR32.SYS is believed only where it names a connection;
+    # otherwise the connection is standard input and output, and where
+    # they are none either the door says so and sends nothing.
+    folder = tempfile.mkdtemp(prefix="twad-drop-")
+    regular = os.path.join(folder, "notes.txt")
+    open(regular, "w").close()
+    cases = [("a regular file", lambda: os.open(regular, os.O_RDWR)),
+             ("a directory", lambda: os.open(folder, os.O_RDONLY)),
+             ("/dev/null", lambda: os.open(os.devnull, os.O_RDWR)),
+             ("-1", None), ("0", None)]
+    for what, opener in cases:
+        for stdio_is_a_connection in (True, False):
+            fd = opener() if opener else None
+            handle = 100 if fd is not None else int(what)
+            if fd is not None:
+                os.dup2(fd, 100, inheritable=True)
+                os.close(fd)
+            drop = os.path.join(folder, "DOOR32.SYS")
+            with open(drop, "w", newline="") as f:
+                f.write("\r\n".join(["2" if what != "0" else "0", str(handle), "0", "BBS", "1", "N", "a", "10", "30",
+                                      "1", "1"]) + "\r\n")
+            # The board wrote the upper-case name; the sysop typed the other.
+            named = os.path.join(folder, "door32.sys")
+            pass_fds = [100] if fd is not None else []
+            if stdio_is_a_connection:
+                caller, door_end = socket.socketpair()
+                process = subprocess.Popen([program("twad"), "--door", named], stdin=door_end, stdout=door_end,
+                                           stderr=subprocess.PIPE, pass_fds=pass_fds, preexec_fn=die_with_this_test)
+                door_end.close()
+                caller.settimeout(5)
+                got = b""
+                try:
+                    while b"\x1b[21;" not in got:
+                        data = caller.recv(65536)
+                        if not data:
+                            break
+                        got += data
+                except socket.timeout:
+                    pass
+                caller.sendall(ESC)
+                try:
+                    status = process.wait(15)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    status = None
+                check(status == 0 and b"\x1b[21;" in got,
+                      f"handle {what}, stdio a socket: status {status}, {len(got)} bytes to the caller")
+                caller.close()
+            else:
+                result = subprocess.run([program("twad"), "--door", named], stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, pass_fds=pass_fds,
+                                        timeout=10, preexec_fn=die_with_this_test)
+                err = result.stderr.decode()
+                check(result.returncode == 1 and err.startswith("twad: ") and err.count("\n") == 1,
+                      f"handle {what}, stdio /dev/null: status {result.returncode}, said {err!r}")
+            if fd is not None:
+                os.close(100)
+            check(os.path.getsize(regular) == 0, f"handle {what}: the title written into the file")
+    shutil.rmtree(folder)
+
+
+def case_idle_caller():
+    # A caller who types nothing (the terminal's answers are no typing) is
+    # done after --idle minutes: the closing, as after an Escape.
+    call = Call(link="socket", extra_args=("--idle", "1"))
+    try:
+        call.pump(55)
+        check(call.process.poll() is None, "ended before the caller had idled a minute")
+        check(call.questions > 10, f"only {call.questions} questions answered while idle")
+        status = call.wait_exit(15)
+        check(status == 0, f"exit status {status} when the caller idled")
+        cells, _ = cp437_screen(call.output)
+        check_credits(cells, "when the caller idled")
+    finally:
+        call.close()
+
+
 def case_fifty_callers():
     calls = [Call(link="socket") for _ in range(50)]
     try:
@@ -543,6 +740,277 @@ def case_door_sys_24_rows():
         check_ansi_sys(call.output, "DOOR.SYS")
     finally:
         call.close()
+
+
+def luit_with_code_page_437():
+    """Debian's luit package, which reads code page 437: the one the tests'
+    set-up unpacked (TWAD_LUIT), one on the PATH, or one unpacked here from
+    the package; x11-utils' older luit has no code page 437."""
+    def reads_437(luit):
+        try:
+            listed = subprocess.run([luit, "-list"], capture_output=True, text=True, timeout=10).stdout
+        except OSError:
+            return False
+        return any(line.strip().startswith("CP437:") for line in listed.splitlines())
+    for luit in (os.environ.get("TWAD_LUIT"), shutil.which("luit")):
+        if luit and reads_437(luit):
+            return luit
+    folder = os.path.join(tempfile.gettempdir(), "twad-luit")
+    unpacked = os.path.join(folder, "usr", "bin", "luit")
+    if not os.path.exists(unpacked):
+        os.makedirs(folder, exist_ok=True)
+        fetched = subprocess.run(["apt-get", "download", "luit"], cwd=folder, capture_output=True)
+        debs = [f for f in os.listdir(folder) if f.startswith("luit_") and f.endswith(".deb")]
+        if fetched.returncode == 0 and debs:
+            subprocess.run(["dpkg-deb", "-x", os.path.join(folder, debs[0]), folder], check=True)
+    if os.path.exists(unpacked) and reads_437(unpacked):
+        return unpacked
+    raise SystemExit("FAILED: no luit that reads code page 437: install Debian's luit package, or run tools/test.sh, "
+                     "which unpacks it into tests/door/luit")
+
+
+class PtyClient:
+    """A caller's program (telnet, ssh) in a pseudo-terminal of 25 x 80, as
+    the caller's terminal runs it: what it writes read at `rate` bytes a
+    second at most (a modem's line behind it), the position question
+    answered as it is read, keys typed into it."""
+
+    def __init__(self, argv, env=None):
+        self.output, self.arrivals, self.questions = b"", [], 0
+        self.started = time.monotonic()
+        self.pid, self.master = pty.fork()
+        if self.pid == 0:
+            die_with_this_test()
+            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            os.execvpe(argv[0], argv, dict(os.environ, TERM="ansi-bbs", LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                                              **(env or {})))
+        self.credit, self.clock = 0.0, time.monotonic()
+
+    def pump(self, seconds, rate=None):
+        until = time.monotonic() + seconds
+        while time.monotonic() < until:
+            if not select.select([self.master], [], [], 0.01)[0]:
+                continue
+            now = time.monotonic()
+            room = 65536
+            if rate:
+                self.credit = min(self.credit + (now - self.clock) * rate, rate * 0.05 + 1)
+                self.clock = now
+                room = int(self.credit)
+                if room == 0:
+                    time.sleep(0.005)
+                    continue
+            try:
+                data = os.read(self.master, room)
+            except OSError:
+                return False
+            if not data:
+                return False
+            if rate:
+                self.credit -= len(data)
+            self.output += data
+            self.arrivals.append((now - self.started, data))
+            asked = self.output.count(b"\x1b[6n")
+            if asked > self.questions:
+                self.type(b"\x1b[21;1R" * (asked - self.questions))
+            self.questions = asked
+        return True
+
+    def type(self, data):
+        try:
+            os.write(self.master, data)
+        except OSError:
+            pass
+
+    def ended(self):
+        try:
+            pid, _ = os.waitpid(self.pid, os.WNOHANG)
+        except ChildProcessError:
+            return True
+        return pid != 0
+
+    def close(self):
+        try:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        except OSError:
+            pass
+        os.close(self.master)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def socket_activated(argv):
+    """argv on a port of its own, a connection at a time, as inetd or a
+    systemd .socket with Accept=yes start it."""
+    port = free_port()
+    server = subprocess.Popen(["systemd-socket-activate", "--inetd", "-a", "-l", f"127.0.0.1:{port}"] + argv,
+                              stderr=subprocess.PIPE, preexec_fn=die_with_this_test)
+    for _ in range(100):
+        try:
+            socket.create_connection(("127.0.0.1", port), 0.1).close()
+            break
+        except OSError:
+            time.sleep(0.05)
+    return server, port
+
+
+def telnet_caller(port, luit):
+    return PtyClient([luit, "-encoding", "CP437", "--", "telnet", "-E", "-8", "127.0.0.1", str(port)])
+
+
+def case_telnet_line_of_its_own():
+    # twad --door --telnet on a port of its own; Debian's telnet meets it
+    # first: the door asks for character mode, so Escape reaches it
+    # without Enter, and nothing is echoed over the picture.
+    luit = luit_with_code_page_437()
+    server, port = socket_activated([program("twad"), "--door", "--telnet"])
+    # The probe above was a connection too: its door saw a hang-up.
+    time.sleep(0.3)
+    caller = telnet_caller(port, luit)
+    try:
+        caller.pump(3.0)
+        cells, _ = screen_of(caller.output)
+        check_title(cells, "the title over a telnet line of its own")
+        caller.type(ESC)
+        caller.pump(1.0)
+        before = screen_of(caller.output)[0]
+        check(row_text(before, 22).strip() == "\u2500" * 80 or "The Thistlewickharbor" in row_text(before, 21)
+              or row_text(before, 1).startswith("artwork"), f"row 22 after the Escape: {row_text(before, 22)!r}")
+        caller.pump(8.0)
+        cells, _ = screen_of(caller.output)
+        text = [row_text(cells, r) for r in range(1, 26)]
+        check(text[0].startswith("artwork & coding by Quillrat [TideWyrm]"),
+              "Escape did not reach the door without Enter: " + repr(text[19:23]))
+        check(not any("^[" in line for line in text), "an echoed ^[ on the screen")
+    finally:
+        caller.close()
+        server.kill()
+        server.wait()
+
+
+def relayed_caller_keeps_up(what, caller, seconds=15, rate=240):
+    """The caller at `rate` bytes a second beside a full-speed socket
+    caller: the marquees within a second, the closing within 5 s of the
+    Escape."""
+    # The full-speed caller starts once the door has begun (its first
+    # question has come), as the relayed one's starts later.
+    for _ in range(100):
+        if caller.output:
+            break
+        caller.pump(0.05)
+    fast = Call(link="socket")
+    try:
+        until = time.monotonic() + seconds
+        while time.monotonic() < until:
+            fast.pump(0.005)
+            caller.pump(0.02, rate)
+        fast.pump(0.2)
+        data = caller.output.decode("utf-8", "replace").encode("cp437", "replace")
+        at_fast, at_slow = marquee_position(fast.output), marquee_position(data)
+        behind = (at_fast - at_slow) * 0.1
+        print(f"{what}: after {seconds} s at {rate} B/s the marquee {behind:.1f} s behind a full-speed caller's (columns {at_slow} and {at_fast})")
+        check(at_fast > 50 and at_slow > 0 and abs(behind) <= 1.0, f"{what}: the marquee {behind:.1f} s behind")
+        caller.type(ESC)
+        escape_at = time.monotonic() - caller.started
+        credits_at = None
+        going = True
+        while going and time.monotonic() - caller.started < escape_at + 30:
+            going = caller.pump(0.1, rate)
+            if credits_at is None and b"Copyright (c) 1996 No Rights Reserved" in caller.output:
+                credits_at = caller.arrivals[-1][0]
+            if credits_at is not None and time.monotonic() - caller.started > credits_at + 1:
+                break
+        check(credits_at is not None and credits_at - escape_at < 5.0,
+              f"{what}: the credits {None if credits_at is None else round(credits_at - escape_at, 1)} s after "
+              f"the Escape; the last received: {caller.output[-80:]!r}")
+        fast.send(ESC)
+        fast.wait_exit(10)
+    finally:
+        fast.close()
+
+
+def case_telnetd_relay():
+    # The board's way for a stdio door: inetd starts telnetd, which runs
+    # the door under a pseudo-terminal; the caller's Debian telnet behind
+    # luit, on a 2400 bps line.
+    luit = luit_with_code_page_437()
+    folder = tempfile.mkdtemp(prefix="twad-telnetd-")
+    login = os.path.join(folder, "door")
+    with open(login, "w") as f:
+        f.write(f"#!/bin/sh\nexec {program('twad')} --door\n")
+    os.chmod(login, 0o755)
+    server, port = socket_activated(["/usr/sbin/telnetd", "-h", "-E", login])
+    time.sleep(0.3)
+    caller = telnet_caller(port, luit)
+    try:
+        relayed_caller_keeps_up("behind telnetd", caller)
+        cells, _ = screen_of(caller.output)
+        # Below them, telnet's own word that the connection closed.
+        check(row_text(cells, 1).startswith("artwork & coding by Quillrat [TideWyrm]"),
+              f"behind telnetd, row 1 at the end: {row_text(cells, 1)!r}")
+    finally:
+        caller.close()
+        server.kill()
+        server.wait()
+        shutil.rmtree(folder)
+
+
+def sshd_serving(force_command):
+    """OpenSSH's sshd on a port of its own for this user, every session
+    running the door as a board's ForceCommand does."""
+    folder = tempfile.mkdtemp(prefix="twad-sshd-")
+    for name in ("host", "user"):
+        subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", os.path.join(folder, name)], check=True)
+    shutil.copy(os.path.join(folder, "user.pub"), os.path.join(folder, "authorized_keys"))
+    port = free_port()
+    config = os.path.join(folder, "sshd_config")
+    with open(config, "w") as f:
+        f.write(f"Port {port}\nListenAddress 127.0.0.1\nHostKey {folder}/host\nAuthorizedKeysFile {folder}/authorized_keys\n"
+                f"PidFile {folder}/pid\nPermitRootLogin yes\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
+                f"ForceCommand {force_command}\n")
+    os.makedirs("/run/sshd", exist_ok=True)
+    server = subprocess.Popen(["/usr/sbin/sshd", "-D", "-e", "-f", config], stderr=subprocess.PIPE,
+                              preexec_fn=die_with_this_test)
+    for _ in range(100):
+        try:
+            socket.create_connection(("127.0.0.1", port), 0.1).close()
+            break
+        except OSError:
+            time.sleep(0.05)
+    return server, port, folder
+
+
+def ssh_caller(port, folder, tty_flag, luit):
+    ssh = ["ssh", tty_flag, "-p", str(port), "-i", os.path.join(folder, "user"), "-o", "StrictHostKeyChecking=no",
+           "-o", "UserKnownHostsFile=/dev/null", "-o", "LogLevel=ERROR", "127.0.0.1"]
+    if tty_flag == "-T":
+        # ssh -T leaves the terminal as it is: raw, as a caller's program
+        # that sends keys at once has it.
+        ssh = ["sh", "-c", "stty raw -echo; exec " + " ".join(ssh)]
+    return PtyClient([luit, "-encoding", "CP437", "--"] + ssh)
+
+
+def case_sshd_force_command():
+    # A board's SSH entrance: sshd with a ForceCommand runs the door, on a
+    # pseudo-terminal (-tt) or on pipes (-T), for a 2400 bps caller.
+    luit = luit_with_code_page_437()
+    server, port, folder = sshd_serving(f"{program('twad')} --door")
+    try:
+        for flag in ("-tt", "-T"):
+            caller = ssh_caller(port, folder, flag, luit)
+            try:
+                relayed_caller_keeps_up(f"behind sshd {flag}", caller)
+            finally:
+                caller.close()
+    finally:
+        server.kill()
+        server.wait()
+        shutil.rmtree(folder)
 
 
 def case_telnet_through_luit():

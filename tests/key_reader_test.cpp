@@ -1,0 +1,112 @@
+// The key reader: bytes as they arrive on a connection, with their times,
+// into the keyboard buffer, a key's sequence split across reads held for
+// its rest, and the terminal's answers to the position question counted
+// apart from the keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../platform/vt/key_reader.h"
+
+namespace {
+
+constexpr int64_t MS = 1000000;
+
+struct Arrival {
+    int64_t at_ms;
+    std::string bytes;
+};
+
+struct Outcome {
+    std::string keys;  // each entry: its character, or '#' and the scan code's hex for a named key
+    int answers = 0;
+};
+
+std::string shown(const KeyEntry& entry) {
+    static const char DIGITS[] = "0123456789ABCDEF";
+    if (entry.character == KEY_ESCAPE) return "<Esc>";
+    if (entry.character != 0) return std::string(1, char(entry.character));
+    return std::string("#") + DIGITS[entry.scan >> 4] + DIGITS[entry.scan & 15];
+}
+
+// Feeds the arrivals at their times, and between them lets the held
+// sequence's deadline pass where it comes first, as a backend's idle does.
+Outcome read_all(const std::vector<Arrival>& arrivals, int64_t end_ms = 1000) {
+    KeyReader reader;
+    KeyBuffer keys;
+    Outcome outcome;
+    for (const Arrival& arrival : arrivals) {
+        int64_t deadline = held_keys_deadline(reader);
+        if (deadline >= 0 && deadline <= arrival.at_ms * MS) outcome.answers += finish_held_keys(reader, &keys, deadline);
+        outcome.answers += read_keys(reader, &keys, reinterpret_cast<const uint8_t*>(arrival.bytes.data()),
+                                     int(arrival.bytes.size()), arrival.at_ms * MS);
+    }
+    outcome.answers += finish_held_keys(reader, &keys, end_ms * MS);
+    KeyEntry entry;
+    while (take_entry(keys, &entry)) outcome.keys += shown(entry);
+    return outcome;
+}
+
+TEST(KeyReader, SplitSequencesAreOneKeyWithinTheWaitAndEscapeAfterIt) {
+    struct {
+        const char* what;
+        std::vector<Arrival> arrivals;
+        std::string keys;
+    } cases[] = {
+        {"an arrow whole", {{0, "\x1b[A"}}, "#48"},
+        // ESC, then the rest 10 ms later, as over a slow link: still the arrow.
+        {"an arrow split after its ESC", {{0, "\x1b"}, {10, "[A"}}, "#48"},
+        {"an SS3 arrow split after its ESC", {{0, "\x1b"}, {10, "OA"}}, "#48"},
+        {"an arrow split after its '['", {{0, "\x1b["}, {20, "A"}}, "#48"},
+        {"a function key in three pieces", {{0, "\x1b["}, {5, "1"}, {10, "5~"}}, "#3F"},
+        // The rest too late: the Escape key, and nothing after it is a key.
+        {"a lone Escape", {{0, "\x1b"}}, "<Esc>"},
+        {"ESC, then '[A' after the wait", {{0, "\x1b"}, {40, "[A"}}, "<Esc>"},
+        {"keys, then Escape, then keys", {{0, "ab"}, {100, "\x1b"}, {200, "cd"}}, "ab<Esc>"},
+        {"Escape and a key in one read", {{0, "\x1bx"}}, "<Esc>"},
+        {"UTF-8 split", {{0, "\xc3"}, {5, "\xa9"}}, "\x82"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_all(c.arrivals).keys, c.keys) << c.what;
+}
+
+TEST(KeyReader, AnswersAreNeverKeysHoweverTheyAreSplit) {
+    const std::string answer = "\x1b[21;1R";
+    for (size_t cut = 0; cut <= answer.size(); ++cut) {
+        Outcome outcome = read_all({{0, "a" + answer.substr(0, cut)}, {5, answer.substr(cut) + "b"}});
+        EXPECT_EQ(outcome.keys, "ab") << "cut after " << cut;
+        EXPECT_EQ(outcome.answers, 1) << "cut after " << cut;
+    }
+    // xterm's F3 with Ctrl has the shape of an answer at row 1: an answer.
+    EXPECT_EQ(read_all({{0, "\x1b[1;5R"}}).answers, 1);
+    // An answer right behind an Escape: the Escape is the key, the answer
+    // no key, and still counted.
+    Outcome behind = read_all({{0, "\x1b\x1b[21;1R"}});
+    EXPECT_EQ(behind.keys, "<Esc>");
+    EXPECT_EQ(behind.answers, 1);
+    Outcome apart = read_all({{0, "\x1b"}, {10, "\x1b[21;1R"}});
+    EXPECT_EQ(apart.keys, "<Esc>");
+    EXPECT_EQ(apart.answers, 1);
+}
+
+TEST(KeyReader, WithNoBufferKeysAreDroppedAndAnswersCounted) {
+    KeyReader reader;
+    const std::string bytes = "xy\x1b[3;4Rz\x1b[22;80R";
+    EXPECT_EQ(read_keys(reader, nullptr, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), 0), 2);
+    EXPECT_EQ(held_keys_deadline(reader), -1);
+}
+
+TEST(KeyReader, AHeldSequenceSaysWhenItIsDue) {
+    KeyReader reader;
+    KeyBuffer keys;
+    const uint8_t escape = KEY_ESCAPE;
+    read_keys(reader, &keys, &escape, 1, 7 * MS);
+    EXPECT_EQ(held_keys_deadline(reader), 7 * MS + SEQUENCE_WAIT_NS);
+    finish_held_keys(reader, &keys, 7 * MS + SEQUENCE_WAIT_NS - 1);
+    EXPECT_EQ(keys.count, 0) << "not before its deadline";
+    finish_held_keys(reader, &keys, 7 * MS + SEQUENCE_WAIT_NS);
+    EXPECT_EQ(keys.count, 1);
+    EXPECT_EQ(held_keys_deadline(reader), -1);
+}
+
+}  // namespace

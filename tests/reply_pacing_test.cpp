@@ -1,0 +1,104 @@
+// Pacing by the terminal's answers: when frames go, when the question is
+// asked, how a late answer, a lost one and a terminal that never answers
+// are taken.
+#include <gtest/gtest.h>
+
+#include "../platform/vt/reply_pacing.h"
+
+namespace {
+
+constexpr int64_t MS = 1000000;
+
+// A frame goes out at `at_ms` if it may, as a backend sends it.
+bool frame(ReplyPacing& pacing, int64_t at_ms, size_t bytes = 12) {
+    int64_t now = at_ms * MS;
+    if (!frame_may_go(pacing, now)) return false;
+    bool ask = question_due(pacing, now, bytes);
+    note_sent(pacing, now, bytes + (ask ? POSITION_QUESTION_LENGTH : 0), ask);
+    return true;
+}
+
+TEST(ReplyPacing, AQuickTerminalIsAskedOnceASecondAndNeverHoldsAFrame) {
+    ReplyPacing pacing;
+    start_pacing(pacing, true, 0);
+    int questions = 0;
+    for (int64_t at = 0; at < 5000; at += 100) {
+        bool asked_before = pacing.waiting;
+        ASSERT_TRUE(frame(pacing, at)) << at;
+        if (!asked_before && pacing.waiting) ++questions;
+        if (pacing.waiting) note_answers(pacing, (at + 2) * MS, 1);  // answered in 2 ms
+    }
+    EXPECT_EQ(questions, 5);
+    EXPECT_FALSE(pacing.slow);
+}
+
+TEST(ReplyPacing, ALateAnswerHoldsFramesThenEveryFrameWaitsForItsOwn) {
+    ReplyPacing pacing;
+    start_pacing(pacing, true, 0);
+    ASSERT_TRUE(frame(pacing, 0, 2000));  // the title, asking
+    note_answers(pacing, 5 * MS, 1);      // the line's own delay: 5 ms
+    ASSERT_TRUE(frame(pacing, 1000));     // a second on: asks
+    ASSERT_TRUE(pacing.waiting);
+    EXPECT_TRUE(frame(pacing, 1100)) << "within a frame of the line's delay frames go";
+    EXPECT_FALSE(frame(pacing, 1200)) << "later than that they wait";
+    EXPECT_FALSE(frame(pacing, 3000));
+    note_answers(pacing, 3050 * MS, 1);  // 2 s late: a slow line
+    EXPECT_TRUE(pacing.slow);
+    ASSERT_TRUE(frame(pacing, 3100));
+    EXPECT_TRUE(pacing.waiting) << "a slow line is asked with every frame";
+    EXPECT_FALSE(frame(pacing, 3200)) << "and the next frame waits for the answer";
+    note_answers(pacing, 3250 * MS, 1);  // 150 ms: still later than a frame
+    EXPECT_TRUE(pacing.slow);
+    ASSERT_TRUE(frame(pacing, 3300));
+    note_answers(pacing, 3320 * MS, 1);  // caught up
+    EXPECT_FALSE(pacing.slow);
+    EXPECT_TRUE(frame(pacing, 3400));
+    EXPECT_FALSE(pacing.waiting) << "back to once a second";
+}
+
+TEST(ReplyPacing, ATerminalThatNeverAnswersIsNotWaitedFor) {
+    ReplyPacing pacing;
+    start_pacing(pacing, true, 0);
+    ASSERT_TRUE(frame(pacing, 0, 2000));
+    int asked = 0;
+    for (int64_t at = 100; at < 10000; at += 100) {
+        ASSERT_TRUE(frame(pacing, at)) << at;
+        asked += pacing.sent_at_question == pacing.sent ? 1 : 0;
+    }
+    EXPECT_EQ(pacing.sent_at_question, 2000 + POSITION_QUESTION_LENGTH) << "asked once, at the start";
+    EXPECT_FALSE(answer_to_come(pacing, 10000 * MS)) << "the end does not wait for it";
+    // An answer after all: from then on it paces.
+    note_answers(pacing, 10000 * MS, 1);
+    EXPECT_TRUE(pacing.answered);
+}
+
+TEST(ReplyPacing, ALostAnswerIsGivenUpOnAfterWhatTheSlowestLineTakes) {
+    ReplyPacing pacing;
+    start_pacing(pacing, true, 0);
+    ASSERT_TRUE(frame(pacing, 0, 10));
+    note_answers(pacing, 1 * MS, 1);
+    // 3,000 bytes on their way take a 300 bps line 100 s: the answer is
+    // waited for that long and two seconds more, then not.
+    ASSERT_TRUE(frame(pacing, 1000, 3000));
+    EXPECT_FALSE(frame(pacing, 50000));
+    EXPECT_TRUE(answer_to_come(pacing, 101000 * MS));
+    EXPECT_FALSE(answer_to_come(pacing, 103200 * MS));
+    EXPECT_TRUE(frame(pacing, 103200)) << "given up on: frames go, and ask again";
+    EXPECT_TRUE(pacing.waiting);
+}
+
+TEST(ReplyPacing, WithoutAnswersAKnownLineSpeedPacesTheFrames) {
+    ReplyPacing pacing;
+    start_pacing(pacing, false, 2400);  // an ASCII caller at 2400 bps: 240 bytes a second
+    ASSERT_TRUE(frame(pacing, 0, 240));
+    EXPECT_FALSE(pacing.waiting) << "an ASCII caller is never asked";
+    EXPECT_FALSE(frame(pacing, 900));
+    EXPECT_TRUE(frame(pacing, 1000, 24));
+    EXPECT_FALSE(frame(pacing, 1050));
+    EXPECT_TRUE(frame(pacing, 1100));
+    ReplyPacing unknown;
+    start_pacing(unknown, false, 0);
+    for (int64_t at = 0; at < 1000; at += 100) EXPECT_TRUE(frame(unknown, at, 500));
+}
+
+}  // namespace

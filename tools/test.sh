@@ -14,8 +14,10 @@ need_packages cmake g++ make libncurses-dev libgtest-dev libvterm-dev binutils d
   nodejs screen man-db dpkg-dev file emscripten node-acorn chromium firefox-esr console-data mingw-w64 wine wine64 wine32:i386
 # WebKitGTK, Safari's engine, for the page beside chromium and firefox-esr.
 need_packages python3-gi gir1.2-webkit2-4.1 xvfb
-# The door's: a BBS caller's telnet, and the ANSI art renderer.
-need_packages telnet ansilove
+# The door's: a BBS caller's telnet, the ANSI art renderer, and the ways
+# boards put a door on a line: telnetd from inetd, sshd with a
+# ForceCommand, a socket of its own (systemd-socket-activate).
+need_packages telnet ansilove telnetd openssh-server openssh-client systemd
 # luit for code page 437 is Debian's luit package, which conflicts with the
 # x11-utils chromium needs (whose older luit has no code page 437): it is
 # unpacked into the door tests' folder rather than installed.

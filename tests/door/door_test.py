@@ -973,7 +973,8 @@ def sshd_serving(force_command):
         f.write(f"Port {port}\nListenAddress 127.0.0.1\nHostKey {folder}/host\nAuthorizedKeysFile {folder}/authorized_keys\n"
                 f"PidFile {folder}/pid\nPermitRootLogin yes\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
                 f"ForceCommand {force_command}\n")
-    os.makedirs("/run/sshd", exist_ok=True)
+    if os.geteuid() == 0:
+        os.makedirs("/run/sshd", exist_ok=True)  # its privilege separation directory
     server = subprocess.Popen(["/usr/sbin/sshd", "-D", "-e", "-f", config], stderr=subprocess.PIPE,
                               preexec_fn=die_with_this_test)
     for _ in range(100):
@@ -1018,6 +1019,7 @@ def case_telnet_through_luit():
     # to the door as a DOOR32.SYS telnet handle; the client in a
     # pseudo-terminal behind luit, which turns code page 437 into UTF-8,
     # read by libvterm.
+    luit = luit_with_code_page_437()
     listener = socket.socket()
     listener.bind(("127.0.0.1", 0))
     listener.listen(1)
@@ -1027,7 +1029,6 @@ def case_telnet_through_luit():
     if pid == 0:
         die_with_this_test()
         fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        luit = os.environ.get("TWAD_LUIT", "luit")
         os.execvpe(luit, [luit, "-encoding", "CP437", "--", "telnet", "-E", "-8", "127.0.0.1", str(port)], env)
     listener.settimeout(10)
     connection, _ = listener.accept()

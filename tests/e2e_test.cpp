@@ -118,6 +118,48 @@ TEST(EndToEnd, AnEscapeReadBeforeTheNextKeyArrivesEndsTheMarquee) {
     expect_credits(s);
 }
 
+// A terminal that answers the position question, as real ones do: the
+// run is the same, asked about once a second, and no answer is ever a key
+// or left for the shell.
+TEST(EndToEnd, ATerminalThatAnswersIsAskedOnceASecond) {
+    SessionOptions options;
+    options.answers = true;
+    PtySession s(TWAD_PATH, options);
+    ASSERT_TRUE(shows_title(s));
+    expect_title_screen(s);
+    s.pump(4000);
+    EXPECT_EQ(s.wait_exit(0), -1) << "an answer ended the marquee";
+    size_t asked = 0;
+    for (size_t at = s.output().find("\x1b[6n"); at != std::string::npos; at = s.output().find("\x1b[6n", at + 1))
+        ++asked;
+    EXPECT_GE(asked, 3u);
+    EXPECT_LE(asked, 7u) << "a terminal that keeps up is asked about once a second";
+    s.send("\x1b");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+    expect_credits(s);
+    s.pump(200);
+    EXPECT_EQ(s.unread_input(), "") << "an answer left for the shell";
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+}
+
+// An arrow over a slow link: its ESC, then the rest 10 ms later, is the
+// arrow, not the Escape key, for CSI and SS3 alike.
+TEST(EndToEnd, AnArrowSplitAfterItsEscapeIsNoEscape) {
+    PtySession s(TWAD_PATH);
+    ASSERT_TRUE(shows_title(s));
+    for (const char* rest : {"[A", "OA", "[1;5C"}) {
+        // The program wakes for the ESC at once; the rest comes 10 ms on.
+        s.send("\x1b");
+        usleep(10000);
+        ASSERT_TRUE(s.send_and_wait_read(rest, 3000)) << rest;
+        s.pump(100);
+    }
+    s.pump(300);
+    EXPECT_EQ(s.wait_exit(0), -1) << "a split arrow ended the marquee";
+    s.send("\x1b");
+    EXPECT_EQ(s.wait_exit(8000), 0);
+}
+
 TEST(EndToEnd, AnAltArrowFromRxvtIsNoEscape) {
     PtySession s(TWAD_PATH);
     ASSERT_TRUE(shows_title(s));

@@ -33,6 +33,15 @@ LibvtermReader::LibvtermReader(int rows, int columns) : rows_(rows), columns_(co
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_set_callbacks(screen_, &CALLBACKS, &cursor_visible_);
     vterm_screen_reset(screen_, 1);
+    vterm_output_set_callback(
+        vt_, [](const char* bytes, size_t length, void* answers) { static_cast<std::string*>(answers)->append(bytes, length); },
+        &answers_);
+}
+
+std::string LibvtermReader::take_answers() {
+    std::string answers;
+    answers.swap(answers_);
+    return answers;
 }
 
 LibvtermReader::~LibvtermReader() { vterm_free(vt_); }

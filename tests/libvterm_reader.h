@@ -40,12 +40,16 @@ public:
     int cursor_column() const;
     bool cursor_visible() const { return cursor_visible_; }
     ScreenState screen() const;
+    // What the terminal answers to what it was fed (the answer to the
+    // position question, say), taken once.
+    std::string take_answers();
 
 private:
     VTerm* vt_;
     VTermScreen* screen_;
     int rows_, columns_;
     bool cursor_visible_ = true;
+    std::string answers_;
 };
 
 // What a fresh terminal of the given size shows after the output.

@@ -77,6 +77,7 @@ PtySession::PtySession(const std::string& program, const SessionOptions& options
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
     rows_ = options.rows;
     columns_ = options.columns;
+    answers_ = options.answers;
     tcgetattr(slave_, &start_settings_);
     if (!options.typed_ahead.empty()) send(options.typed_ahead);
     child_ = fork();
@@ -211,6 +212,8 @@ void PtySession::pump(int milliseconds) {
         output_.append(buffer, size_t(n));
         read_ends_.push_back(output_.size());
         terminal_.feed(buffer, size_t(n));
+        std::string answers = terminal_.take_answers();
+        if (answers_ && !answers.empty() && write(master_, answers.data(), answers.size()) < 0) return;
     }
 }
 

@@ -20,6 +20,7 @@ struct SessionOptions {
     std::vector<std::string> arguments;  // after the program's name
     int stdin_fd = -1;            // a descriptor of the test's as standard input
     bool nonblocking_terminal = false;  // the terminal's handles in O_NONBLOCK mode
+    bool answers = false;         // libvterm's answers (to the position question) go back to the program
     long address_space_kib = 0;   // RLIMIT_AS, when not 0
     // When not 0: the child burns this much processor time before it
     // starts the program, which then starts with that much spent.
@@ -99,6 +100,7 @@ private:
     std::string output_;
     std::vector<size_t> read_ends_;
     int status_ = -1;
+    bool answers_ = false;
 };
 
 // What xterm.js shows after the output (false, with the reason in *why,

@@ -893,6 +893,62 @@ def case_telnet_line_of_its_own():
         server.wait()
 
 
+def case_systemd_example_units():
+    # The example socket and service a sysop copies: the service's command
+    # run as the socket starts it (a connection a time, the connection as
+    # standard input and output), met by a telnet client that tells a
+    # 24-row window.
+    units = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "systemd")
+    with open(os.path.join(units, "twad-door.socket")) as f:
+        socket_unit = f.read()
+    with open(os.path.join(units, "twad-door@.service")) as f:
+        service = f.read()
+    check("Accept=yes" in socket_unit, "the socket does not start a door a connection")
+    check(re.search(r"^MaxConnections=\d+$", socket_unit, re.M) is not None, "no MaxConnections")
+    for setting in ("StandardInput=socket", "DynamicUser=yes", "ProtectSystem=strict", "NoNewPrivileges=yes"):
+        check(setting in service.splitlines(), f"the service lacks {setting}")
+    command = re.search(r"^ExecStart=(\S+) (.*)$", service, re.M)
+    check(command is not None and command.group(1) == "/usr/games/twad", "ExecStart is not /usr/games/twad")
+    server, port = socket_activated([program("twad")] + command.group(2).split())
+    time.sleep(0.3)
+    caller = socket.create_connection(("127.0.0.1", port), 5)
+    try:
+        caller.settimeout(5)
+        got = b""
+        while b"\xff\xfd\x1f" not in got:
+            got += caller.recv(4096)
+        check(got.startswith(b"\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f"), f"the door's requests: {got[:12]!r}")
+        # Agreed, and a window of 80 x 24.
+        caller.sendall(b"\xff\xfd\x01\xff\xfd\x03\xff\xfb\x1f\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0")
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline:
+            try:
+                data = caller.recv(65536)
+            except socket.timeout:
+                break
+            got += data
+            asked = got.count(b"\x1b[6n")
+            caller.sendall(b"\x1b[21;1R" * (asked - got[:-len(data)].count(b"\x1b[6n")))
+        caller.sendall(ESC)
+        while True:
+            try:
+                data = caller.recv(65536)
+            except socket.timeout:
+                break
+            if not data:
+                break
+            got += data
+        rows = [int(m.group(1)) for m in re.finditer(rb"\x1b\[(\d+);\d+H", got)]
+        check(rows and max(rows) <= 24, f"a row past the window's 24: {max(rows) if rows else None}")
+        check(b"artwork & coding by Quillrat [TideWyrm]" in got, "no credits for the socket's caller")
+        after_requests = got[9:]
+        check(not re.search(rb"\r(?![\n\x00])", after_requests), "a bare carriage return on the telnet line")
+    finally:
+        caller.close()
+        server.kill()
+        server.wait()
+
+
 def relayed_caller_keeps_up(what, caller, seconds=15, rate=240):
     """The caller at `rate` bytes a second beside a full-speed socket
     caller: the marquees within a second, the closing within 5 s of the

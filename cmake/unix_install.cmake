@@ -1,0 +1,26 @@
+# The Unix programs installed: the terminal program and the door beside
+# it, the manual page, the README, and the example of a door on a port of
+# its own.
+include(GNUInstallDirs)
+configure_file(${PROJECT_SOURCE_DIR}/man/twad.6.in ${PROJECT_BINARY_DIR}/twad.6 @ONLY)
+# As Debian ships small games: the program in games/ under the prefix
+# (/usr/games for a package), the manual gzipped in man6, the copyright in
+# Debian's machine-readable form and the changelog in the documentation.
+set(TWAD_INSTALL_GAMESDIR games CACHE STRING "Where under the prefix the programs go")
+install(TARGETS twad twad-door RUNTIME DESTINATION ${TWAD_INSTALL_GAMESDIR})
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in ${PROJECT_BINARY_DIR}/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/twad.6.gz ${PROJECT_BINARY_DIR}/changelog.Debian.gz
+  COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/twad.6 > ${PROJECT_BINARY_DIR}/twad.6.gz
+  COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/changelog.Debian > ${PROJECT_BINARY_DIR}/changelog.Debian.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/twad.6 ${PROJECT_BINARY_DIR}/changelog.Debian VERBATIM)
+add_custom_target(twad_documents ALL DEPENDS ${PROJECT_BINARY_DIR}/twad.6.gz ${PROJECT_BINARY_DIR}/changelog.Debian.gz)
+install(FILES ${PROJECT_BINARY_DIR}/twad.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The door's page is twad's.
+file(CREATE_LINK twad.6.gz ${PROJECT_BINARY_DIR}/twad-door.6.gz SYMBOLIC)
+install(FILES ${PROJECT_BINARY_DIR}/twad-door.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+              ${PROJECT_BINARY_DIR}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME twad)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/systemd/twad-door.socket ${PROJECT_SOURCE_DIR}/packaging/systemd/twad-door@.service
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

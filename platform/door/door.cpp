@@ -19,6 +19,7 @@
 #include "../common/key_buffer.h"
 #include "../common/posix_clock.h"
 #include "../common/posix_output_queue.h"
+#include "../common/posix_raw_mode.h"
 #include "../vt/key_reader.h"
 #include "../vt/renderer.h"
 #include "../vt/reply_pacing.h"
@@ -346,12 +347,7 @@ void platform_set_break_check(bool on) {
     }
     int fd = door.connection.input;
     if (!isatty(fd) || tcgetattr(fd, &door.saved_settings) != 0) return;
-    termios raw = door.saved_settings;
-    raw.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | IXOFF | IXANY | PARMRK);
-    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_oflag &= ~OPOST;
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
+    termios raw = raw_settings_of(door.saved_settings, true);
     door.raw_mode = 1;
     if (tcsetattr(fd, TCSANOW, &raw) != 0) door.raw_mode = 0;
 }

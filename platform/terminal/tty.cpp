@@ -12,25 +12,18 @@
 #include <initializer_list>
 
 #include "../../console/platform.h"
+#include "../common/posix_raw_mode.h"
 #include "terminal_state.h"
 
 const char SHOW_TERMINAL_AGAIN[] = "\x1b[0m\x1b[?25h";
 
 namespace {
 
-termios raw_settings() {
-    termios raw = terminal.saved_settings;
-    raw.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | IXOFF | IXANY | PARMRK);
-    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    return raw;
-}
-
 // The flag goes first: a signal that comes while the settings change
-// already puts them back.
+// already puts them back. Output processing stays: a failure report's
+// lines end as the terminal's do.
 void apply_raw_settings() {
-    termios raw = raw_settings();
+    termios raw = raw_settings_of(terminal.saved_settings, false);
     terminal.raw_mode = 1;
     // TCSANOW: keys typed before stay readable.
     if (tcsetattr(terminal.screen_fd, TCSANOW, &raw) != 0) terminal.raw_mode = 0;
@@ -113,10 +106,13 @@ void handle(int signal_number, void (*handler)(int), void (*with_info)(int, sigi
     } else {
         action.sa_handler = handler;
     }
+    // Set and read in one call; an ignored one is put back. The caller
+    // holds every signal blocked meanwhile, so none comes to the handler
+    // in between, and one pending for an ignored signal is dropped as it
+    // would have been.
     struct sigaction& previous = previous_action[signal_number];
-    if (sigaction(signal_number, nullptr, &previous) != 0) return;
-    if (previous.sa_handler == SIG_IGN) return;
-    sigaction(signal_number, &action, nullptr);
+    if (sigaction(signal_number, &action, &previous) != 0) return;
+    if (previous.sa_handler == SIG_IGN) sigaction(signal_number, &previous, nullptr);
 }
 
 // A standard handle closed at start reads as empty and writes nowhere, and
@@ -228,12 +224,16 @@ void give_terminal_back() {
 }
 
 void install_signal_handlers() {
+    sigset_t every, before;
+    sigfillset(&every);
+    sigprocmask(SIG_BLOCK, &every, &before);
     for (int signal_number : ENDING_SIGNALS) handle(signal_number, nullptr, on_ending_signal);
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
         handle(signal_number, nullptr, on_ending_signal);
     handle(SIGTSTP, on_stop_signal);
     handle(SIGCONT, on_continue_signal);
     handle(SIGWINCH, on_resize_signal);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool repaint_asked() {

@@ -72,11 +72,11 @@ TEST(ReplyPacing, ATerminalThatNeverAnswersIsNotWaitedFor) {
     EXPECT_TRUE(pacing.answered);
 }
 
-TEST(ReplyPacing, ALostAnswerIsGivenUpOnAfterWhatTheSlowestLineTakes) {
+TEST(ReplyPacing, OnASlowLineALostAnswerIsWaitedForAsLongAsTheSlowestLineTakes) {
     ReplyPacing pacing;
     start_pacing(pacing, true, 0);
     ASSERT_TRUE(frame(pacing, 0, 10));
-    note_answers(pacing, 1 * MS, 1);
+    note_answers(pacing, 500 * MS, 1);  // 14 bytes in half a second: a 300 bps line
     // 3,000 bytes on their way take a 300 bps line 100 s: the answer is
     // waited for that long and two seconds more, then not.
     ASSERT_TRUE(frame(pacing, 1000, 3000));
@@ -85,6 +85,17 @@ TEST(ReplyPacing, ALostAnswerIsGivenUpOnAfterWhatTheSlowestLineTakes) {
     EXPECT_FALSE(answer_to_come(pacing, 103200 * MS));
     EXPECT_TRUE(frame(pacing, 103200)) << "given up on: frames go, and ask again";
     EXPECT_TRUE(pacing.waiting);
+}
+
+TEST(ReplyPacing, AFastLineThatLosesAnAnswerIsNotWaitedForLong) {
+    ReplyPacing pacing;
+    start_pacing(pacing, true, 0);
+    ASSERT_TRUE(frame(pacing, 0, 2000));
+    note_answers(pacing, 10 * MS, 1);  // 2,004 bytes in 10 ms: 200,000 bytes a second at least
+    ASSERT_TRUE(frame(pacing, 1000, 1000));
+    EXPECT_FALSE(frame(pacing, 1500)) << "held while its answer is late";
+    EXPECT_FALSE(answer_to_come(pacing, 3100 * MS)) << "given up on after two seconds and the time the line needs";
+    EXPECT_TRUE(frame(pacing, 3100));
 }
 
 TEST(ReplyPacing, WithoutAnswersAKnownLineSpeedPacesTheFrames) {

@@ -19,8 +19,22 @@ constexpr long SLOWEST_LINE_BPS = 300;
 // Bits a byte takes on a serial line: a start bit, eight, a stop bit.
 constexpr int64_t BITS_A_BYTE = 10;
 
+// Margin on the speed the answers have shown: a line's pace varies. And
+// the least that tells a line's speed.
+constexpr int64_t SPEED_MARGIN = 4;
+constexpr uint64_t SPEED_SAMPLE_BYTES = 256;
+
 int64_t line_time_ns(uint64_t bytes, long bits_per_second) {
     return int64_t(bytes) * BITS_A_BYTE * SECOND_NS / bits_per_second;
+}
+
+// How long an answer may take beyond ANSWER_WAIT_NS, with `bytes` on their
+// way before its question.
+int64_t carrying_time_ns(const ReplyPacing& pacing, uint64_t bytes) {
+    int64_t slowest = line_time_ns(bytes, SLOWEST_LINE_BPS);
+    if (pacing.carried_per_second <= 0) return slowest;
+    int64_t shown_speed = SPEED_MARGIN * int64_t(bytes) * SECOND_NS / pacing.carried_per_second;
+    return shown_speed < slowest ? shown_speed : slowest;
 }
 
 }  // namespace
@@ -59,7 +73,7 @@ void note_sent(ReplyPacing& pacing, int64_t now_ns, size_t bytes, bool asked) {
     pacing.waiting = true;
     pacing.asked_ns = now_ns;
     pacing.sent_at_question = pacing.sent;
-    pacing.give_up_ns = now_ns + ANSWER_WAIT_NS + line_time_ns(pacing.sent - pacing.shown, SLOWEST_LINE_BPS);
+    pacing.give_up_ns = now_ns + ANSWER_WAIT_NS + carrying_time_ns(pacing, pacing.sent - pacing.shown);
 }
 
 void note_answers(ReplyPacing& pacing, int64_t now_ns, int count) {
@@ -69,6 +83,14 @@ void note_answers(ReplyPacing& pacing, int64_t now_ns, int count) {
     if (pacing.quickest_ns < 0 || took < pacing.quickest_ns) pacing.quickest_ns = took;
     pacing.slow = took > pacing.quickest_ns + FRAME_NS;
     pacing.answered = true;
+    // What was on its way was carried in the time the answer took, or
+    // less: the line is at least that fast. A few bytes say little: a
+    // relay may hold and pass them in a burst.
+    uint64_t carried = pacing.sent_at_question - pacing.shown;
+    if (took > 0 && carried >= SPEED_SAMPLE_BYTES) {
+        int64_t speed = int64_t(carried) * SECOND_NS / took;
+        if (speed > pacing.carried_per_second) pacing.carried_per_second = speed;
+    }
     pacing.shown = pacing.sent_at_question;
 }
 

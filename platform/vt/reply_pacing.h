@@ -10,10 +10,12 @@
 // While answers come back within a frame of the line's own delay (the
 // quickest answer seen), the question goes once a second, and with a
 // large write; while they do not, with every frame, each waiting for its
-// answer. A terminal that has not answered within two seconds (more where
-// much is on its way) is not waited for: frames go as the queue rule and a
-// known line speed have them, until an answer comes after all. Pure: times
-// and byte counts in, decisions out.
+// answer. A terminal that has not answered within two seconds, and the
+// time what was on its way takes the line (at the speed the answers have
+// shown, with margin, and at most at the slowest line's), is not waited
+// for: frames go as the queue rule and a known line speed have them,
+// until an answer comes after all. Pure: times and byte counts in,
+// decisions out.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +34,10 @@ struct ReplyPacing {
     uint64_t sent = 0;         // bytes sent in all
     uint64_t sent_at_question = 0;  // of them, before the question on its way
     uint64_t shown = 0;             // of them, shown for sure: before the last answered question
+    // The line carries at least this many bytes a second, as the answers
+    // show (0: not known yet): what was on its way, over the time its
+    // answer took.
+    int64_t carried_per_second = 0;
     // The line's speed where it is known (a drop file says it), in bits a
     // second, 0 when not: a terminal that does not answer gets a frame
     // only once the line could have carried the last.

@@ -4,11 +4,13 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 
 #include "../console/screen.h"
 #include "../platform/door/ascii_text.h"
+#include "../platform/door/door_options.h"
 #include "../platform/door/drop_file.h"
 #include "../platform/door/telnet.h"
 #include "../platform/vt/renderer.h"
@@ -99,6 +101,44 @@ TEST(DropFile, WhatIsNoDropFile) {
         std::string why;
         EXPECT_FALSE(parse_drop_file(text, &settings, &why)) << testing::PrintToString(text);
         EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(DoorOptions, WhatTheCommandLineAsks) {
+    struct {
+        std::vector<const char*> argv;
+        bool good;
+        const char* drop_file;
+        bool telnet;
+        long idle;
+        const char* unknown;
+    } cases[] = {
+        {{"twad"}, true, nullptr, false, 5, nullptr},
+        {{"twad", "/bbs/door32.sys"}, true, "/bbs/door32.sys", false, 5, nullptr},
+        {{"twad", "--telnet", "--idle", "0"}, true, nullptr, true, 0, nullptr},
+        {{"twad", "--idle", "1440", "d.sys"}, true, "d.sys", false, 1440, nullptr},
+        {{"twad", "--", "--telnet"}, true, "--telnet", false, 5, nullptr},  // a drop file of that name
+        {{"twad", "-"}, true, "-", false, 5, nullptr},
+        {{"twad", "a", "b"}, false, nullptr, false, 5, nullptr},
+        {{"twad", "--idle"}, false, nullptr, false, 5, nullptr},
+        {{"twad", "--idle", "1441"}, false, nullptr, false, 5, nullptr},
+        {{"twad", "--idle", "-3"}, false, nullptr, false, 5, nullptr},
+        {{"twad", "--color"}, false, nullptr, false, 5, "--color"},
+    };
+    for (const auto& c : cases) {
+        DoorOptions options;
+        std::string why;
+        bool good = door_options_of(int(c.argv.size()), c.argv.data(), &options, &why);
+        std::string line = testing::PrintToString(c.argv);
+        EXPECT_EQ(good, c.good) << line;
+        if (!good) {
+            EXPECT_FALSE(why.empty()) << line;
+            EXPECT_STREQ(options.unknown, c.unknown) << line;
+            continue;
+        }
+        EXPECT_STREQ(options.drop_file, c.drop_file) << line;
+        EXPECT_EQ(options.telnet, c.telnet) << line;
+        EXPECT_EQ(options.idle_minutes, c.idle) << line;
     }
 }
 

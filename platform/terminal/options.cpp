@@ -5,7 +5,7 @@
 
 const char USAGE[] =
     "Usage: twad [--help] [--version]\n"
-    "       twad --door [DROPFILE]\n"
+    "       twad --door [--telnet] [--idle MINUTES] [DROPFILE]\n"
     "Shows the animated advertisement of the Thistlewickharbor bulletin board in\n"
     "this terminal: the board's name in block letters, a message scrolling across\n"
     "the screen until you press Escape (no other key ends it), and a closing that\n"
@@ -16,14 +16,20 @@ const char USAGE[] =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "  --door     show it to a board's caller, as a door: the caller's connection\n"
-    "             is standard input and output, or the one a DOOR32.SYS or\n"
-    "             DOOR.SYS drop file names; code page 437 and ANSI.SYS colour\n"
-    "             (plain text where the drop file says ASCII), paced to the\n"
-    "             caller's line, ended by Escape, a hang-up or the caller's time\n"
+    "             is standard input and output, or the one a DOOR32.SYS drop\n"
+    "             file names (DOOR.SYS is read too); code page 437 and ANSI.SYS\n"
+    "             colour (plain text where the drop file says ASCII), paced by\n"
+    "             the caller's terminal, ended by Escape, a hang-up, the\n"
+    "             caller's time or idling\n"
+    "  --telnet   with --door, on a telnet line of its own: negotiate character\n"
+    "             mode and the window's size\n"
+    "  --idle MINUTES\n"
+    "             with --door, end a caller's marquee after this long with no\n"
+    "             key (5; 0 for never)\n"
     "\n"
     "Exit status: 0 after a run; 1 after a failure report (on standard error\n"
     "where it is not on the screen), with no terminal to draw on, or for a bad\n"
-    "drop file; 2 for an unknown option.\n";
+    "drop file or no connection; 2 for an unknown option.\n";
 
 namespace {
 

@@ -4,36 +4,50 @@
 #include <string>
 #include <vector>
 
-#include "../platform/vt/key_arrival.h"
+#include "../platform/vt/key_reader.h"
 
 namespace {
 
 struct Arrival {
     std::string bytes;
-    bool more_follows_at_once = false;  // the rest of a sequence came within the wait
+    bool more_follows_at_once = false;  // the rest of a sequence comes within the wait
 };
 
-// Feeds the arrivals as the backend does: each one decoded as it comes;
-// bytes left at its end wait for the next arrival when it follows at once.
+// Feeds the arrivals to the key reader as a backend does: each one as it
+// comes, the next 5 ms later when it follows at once and otherwise 100 ms
+// later, past the wait for a sequence's rest; nothing is read once an
+// Escape is in the buffer.
 std::vector<KeyEntry> entries_after(const std::vector<Arrival>& arrivals, size_t* unread = nullptr) {
+    constexpr int64_t MS = 1000000;
     KeyBuffer buffer;
-    std::string pending;
+    KeyReader reader;
     size_t left = 0;
+    int64_t now = 0;
     for (const Arrival& arrival : arrivals) {
+        finish_held_keys(reader, &buffer, now);
         if (buffer.holds_escape) {
             left += arrival.bytes.size();
             continue;
         }
-        pending += arrival.bytes;
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(pending.data());
-        int used = buffer_arrival(buffer, bytes, int(pending.size()), !arrival.more_follows_at_once);
-        pending.erase(0, size_t(used));
+        read_keys(reader, &buffer, reinterpret_cast<const uint8_t*>(arrival.bytes.data()), int(arrival.bytes.size()),
+                  now);
+        now += (arrival.more_follows_at_once ? 5 : 100) * MS;
     }
+    finish_held_keys(reader, &buffer, now);
     if (unread != nullptr) *unread = left;
     std::vector<KeyEntry> entries;
     KeyEntry entry;
     while (take_entry(buffer, &entry)) entries.push_back(entry);
     return entries;
+}
+
+// Keys typed one at a time, each apart from the next.
+void type_apart(KeyBuffer& buffer, const std::string& keys) {
+    for (char key : keys) {
+        KeyReader reader;
+        read_keys(reader, &buffer, reinterpret_cast<const uint8_t*>(&key), 1, 0);
+        finish_held_keys(reader, &buffer, SEQUENCE_WAIT_NS);
+    }
 }
 
 std::string shown(const std::vector<KeyEntry>& entries) {
@@ -82,8 +96,7 @@ TEST(KeyBuffer, AnEscapeIntoAFullBufferIsNeverDropped) {
     for (const auto& c : cases) {
         KeyBuffer buffer;
         std::string keys = std::string(c.before, 'k') + "\x1b";
-        // One arrival a key, as typed.
-        for (char key : keys) buffer_arrival(buffer, reinterpret_cast<const uint8_t*>(&key), 1, true);
+        type_apart(buffer, keys);  // one arrival a key, as typed
         EXPECT_EQ(buffer.dropped, c.dropped) << c.before;
         EXPECT_TRUE(buffer.holds_escape) << c.before;
         KeyEntry entry;
@@ -99,10 +112,7 @@ TEST(KeyBuffer, AnEscapeIntoAFullBufferIsNeverDropped) {
 TEST(KeyBuffer, DropsAreToldOnceUntilTheBufferDrains) {
     KeyBuffer buffer;
     KeyEntry entry;
-    const uint8_t key = 'k';
-    auto type = [&](int keys) {
-        for (int i = 0; i < keys; ++i) buffer_arrival(buffer, &key, 1, true);
-    };
+    auto type = [&](int keys) { type_apart(buffer, std::string(size_t(keys), 'k')); };
     auto told = [&] {
         bool dropped = buffer.dropped;
         buffer.dropped = false;  // as the bell's reader clears it
@@ -126,17 +136,36 @@ TEST(KeyBuffer, DropsAreToldOnceUntilTheBufferDrains) {
 TEST(KeyBuffer, AFloodHoldsFifteenEntriesWhateverItsSize) {
     KeyBuffer buffer;
     std::string flood(100000, 'f');
-    int used = buffer_arrival(buffer, reinterpret_cast<const uint8_t*>(flood.data()), int(flood.size()), true);
-    EXPECT_EQ(used, int(flood.size())) << "read and dropped, as the BIOS drops it";
+    KeyReader reader;
+    read_keys(reader, &buffer, reinterpret_cast<const uint8_t*>(flood.data()), int(flood.size()), 0);
+    EXPECT_EQ(reader.held_length, 0) << "read and dropped, as the BIOS drops it";
     EXPECT_EQ(buffer.count, KEY_BUFFER_ENTRIES);
     // Taking one entry makes room for the next key, an Escape among them.
     KeyEntry entry;
     ASSERT_TRUE(take_entry(buffer, &entry));
-    buffer_arrival(buffer, reinterpret_cast<const uint8_t*>("\x1b"), 1, true);
+    type_apart(buffer, "\x1b");
     int before_escape = 0;
     while (take_entry(buffer, &entry) && entry.character != 27) ++before_escape;
     EXPECT_EQ(entry.character, 27);
     EXPECT_EQ(before_escape, KEY_BUFFER_ENTRIES - 1);
+}
+
+// The buffer's own rule: nothing is put in after an Escape until it is
+// taken, and nothing so refused counts as a drop.
+TEST(KeyBuffer, NothingIsBufferedAfterAnEscape) {
+    KeyBuffer buffer;
+    put_entry(buffer, KeyEntry{'a', 0});
+    put_entry(buffer, ESCAPE_ENTRY);
+    for (int i = 0; i < 20; ++i) put_entry(buffer, KeyEntry{'b', 0});
+    put_entry(buffer, ESCAPE_ENTRY);
+    EXPECT_EQ(buffer.count, 2);
+    EXPECT_FALSE(buffer.dropped);
+    KeyEntry entry;
+    ASSERT_TRUE(take_entry(buffer, &entry));
+    ASSERT_TRUE(take_entry(buffer, &entry));
+    EXPECT_EQ(entry.character, KEY_ESCAPE);
+    put_entry(buffer, KeyEntry{'c', 0});
+    EXPECT_EQ(buffer.count, 1) << "taken, the Escape lets keys in again";
 }
 
 TEST(KeyBuffer, NothingIsReadAfterAnEscape) {
@@ -144,9 +173,6 @@ TEST(KeyBuffer, NothingIsReadAfterAnEscape) {
     std::vector<KeyEntry> entries = entries_after({{"a"}, {"\x1b"}, {"ls\r"}}, &unread);
     EXPECT_EQ(shown(entries), shown({{'a', 0}, {27, 0x01}}));
     EXPECT_EQ(unread, 3u) << "\"ls\\r\" stays in the terminal";
-    KeyBuffer buffer;
-    buffer_arrival(buffer, reinterpret_cast<const uint8_t*>("\x1b"), 1, true);
-    EXPECT_EQ(buffer_arrival(buffer, reinterpret_cast<const uint8_t*>("q"), 1, true), 0);
 }
 
 }  // namespace

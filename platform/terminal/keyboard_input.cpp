@@ -8,23 +8,11 @@
 #include <cerrno>
 
 #include "../common/posix_clock.h"
-#include "../vt/key_arrival.h"
 #include "../vt/key_reader.h"
 #include "terminal_state.h"
 #include "tty.h"
 
 namespace {
-
-// How long a sequence that one read left unfinished waits for its rest.
-// Terminals send a key's sequence in one write, so its bytes arrive
-// together even over a network link; 25 ms covers a sequence split across
-// two packets, and keys typed apart stay apart.
-constexpr int ESCAPE_WAIT_MS = 25;
-
-// A lone Escape is the start of a split sequence only when a sequence's
-// second byte follows it, or a second Escape (rxvt's Alt before a key's
-// sequence); anything else is a key typed after the Escape.
-bool continues_a_sequence(uint8_t byte) { return byte == '[' || byte == 'O' || byte == KEY_ESCAPE; }
 
 // Waits up to timeout_ms (-1: for ever) for the keyboard to send something.
 bool keyboard_ready(int timeout_ms) {
@@ -53,54 +41,40 @@ int read_arrived(uint8_t* into, int room) {
     return n > 0 ? int(n) : 0;
 }
 
-// Bytes into the buffer, as buffer_arrival takes them; past an Escape the
-// rest is looked at only for the terminal's answers.
-int buffer_one_part(const uint8_t* bytes, int length, bool complete, int* answers) {
-    int used = buffer_arrival(terminal.keys, bytes, length, complete, answers);
-    if (terminal.keys.holds_escape && used < length) used += drop_arrival(bytes + used, length - used, true, answers);
-    return used;
+// One arrival into the key reader. After a lone Escape it reads one byte
+// first: a sequence's second byte ('[', 'O', another ESC) goes on with it,
+// anything else was typed after the Escape and, like all that follows an
+// Escape, is no key; what comes after that byte stays for the shell.
+void read_one_arrival() {
+    uint8_t bytes[256];
+    const KeyReader& reader = terminal.reader;
+    bool lone_escape = reader.held_length == 1 && reader.held[0] == KEY_ESCAPE;
+    int length = read_arrived(bytes, lone_escape ? 1 : int(sizeof bytes));
+    int64_t now = monotonic_ns();
+    note_answers(terminal.pacing, now, read_keys(terminal.reader, &terminal.keys, bytes, length, now));
 }
 
-// One arrival into the buffer: its bytes, joined with what follows within
-// the wait when they end inside a key's sequence. The terminal's answers
-// among them go to the pacing, also those read with an Escape.
-void buffer_one_arrival() {
-    uint8_t bytes[256];
-    int answers = 0;
-    int length = read_arrived(bytes, int(sizeof bytes));
-    int used = buffer_one_part(bytes, length, false, &answers);
-    while (used < length && !terminal.keys.holds_escape) {
-        // What is left is the start of one sequence, shorter than a
-        // sequence can be; move it to the front and wait for its rest.
-        length -= used;
-        for (int i = 0; i < length; ++i) bytes[i] = bytes[used + i];
-        bool lone_escape = length == 1 && bytes[0] == KEY_ESCAPE;
-        int room = lone_escape ? 1 : int(sizeof bytes) - length;  // after a lone Escape, look at one byte first
-        int more = keyboard_ready(ESCAPE_WAIT_MS) ? read_arrived(bytes + length, room) : 0;
-        if (lone_escape && more == 1 && !continues_a_sequence(bytes[1])) {
-            // The Escape stands alone. The byte after it was typed after it,
-            // and like all that follows an Escape it is not buffered.
-            buffer_arrival(terminal.keys, bytes, 1, true);
-            break;
-        }
-        length += more;
-        used = buffer_one_part(bytes, length, more == 0, &answers);
-    }
-    note_answers(terminal.pacing, monotonic_ns(), answers);
+// A sequence held past its wait is what it is.
+void finish_held_keys_if_due() {
+    int64_t now = monotonic_ns();
+    note_answers(terminal.pacing, now, finish_held_keys(terminal.reader, &terminal.keys, now));
 }
 
 }  // namespace
 
 bool keys_wanted() { return terminal.reading == Reading::ON && !terminal.keys.holds_escape; }
 
+int64_t held_keys_due() { return held_keys_deadline(terminal.reader); }
+
 void read_arrivals() {
     if (terminal.keyboard_quiet) {
         terminal.keyboard_quiet = false;
-        return;
+    } else {
+        // A flood is read a bounded piece at a time, dropped where the
+        // buffer is full, so that it holds nothing up.
+        for (int reads = 0; reads < 16 && keys_wanted() && keyboard_ready(0); ++reads) read_one_arrival();
     }
-    // A flood is read a bounded piece at a time, dropped where the buffer is
-    // full, so that it holds nothing up.
-    for (int reads = 0; reads < 16 && keys_wanted() && keyboard_ready(0); ++reads) buffer_one_arrival();
+    finish_held_keys_if_due();
 }
 
 bool keys_were_dropped() {
@@ -132,6 +106,7 @@ void take_the_last_answer() {
 void wait_for_a_fresh_key() {
     tcflush(KEYBOARD_FD, TCIFLUSH);
     terminal.keys = KeyBuffer{};
+    terminal.reader = KeyReader{};
     keyboard_ready(-1);
     uint8_t bytes[256];
     read_arrived(bytes, int(sizeof bytes));

@@ -4,6 +4,8 @@
 // keys typed after it, and during the closing, stay in the terminal for the
 // shell.
 #pragma once
+#include <cstdint>
+
 #include "../../console/platform.h"
 
 constexpr int KEYBOARD_FD = 0;
@@ -14,8 +16,12 @@ bool take_buffered_key(KeyEntry* entry);
 
 // True while arrivals are read into the buffer: the idle watches for them.
 bool keys_wanted();
-// Reads what has arrived, without waiting for more than the rest of a
-// key's sequence.
+// When the start of a key's sequence that came alone is taken as it is,
+// unless its rest comes first: the idle wakes for it. -1 when there is
+// none.
+int64_t held_keys_due();
+// Reads what has arrived, without waiting, and takes a held start of a
+// sequence as it is once its wait is over.
 void read_arrivals();
 
 // True once after keys were dropped from a full buffer.

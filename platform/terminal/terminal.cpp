@@ -107,13 +107,18 @@ DosTime platform_time_of_day() { return read_clock(terminal.clock); }
 void platform_idle(int32_t until) {
     terminal.keyboard_quiet = false;
     int64_t wait = nanoseconds_until_reading(terminal.clock, until);
-    if (wait <= 0) return;
+    // A key's sequence that came in part is taken as it is when its wait
+    // ends, unless its rest comes first.
+    int64_t now = monotonic_ns(), held = held_keys_due();
+    bool for_held = held >= 0 && held - now < wait;
+    if (for_held) wait = held > now ? held - now : 0;
+    if (wait <= 0 && !for_held) return;
     pollfd keyboard{KEYBOARD_FD, POLLIN, 0};
     timespec timeout = timespec_of(wait);
     bool watched = keys_wanted();
     int ready = ppoll(&keyboard, nfds_t(watched ? 1 : 0), &timeout, nullptr);
-    if (ready > 0) read_arrivals();
-    terminal.keyboard_quiet = watched && ready == 0;
+    if (ready > 0 || for_held) read_arrivals();
+    terminal.keyboard_quiet = watched && ready == 0 && !for_held;
 }
 
 bool platform_break_check() { return true; }

@@ -11,6 +11,7 @@
 
 #include "../../console/platform.h"
 #include "../common/key_buffer.h"
+#include "../vt/key_reader.h"
 #include "../common/posix_clock.h"
 #include "../vt/renderer.h"
 #include "../vt/reply_pacing.h"
@@ -53,6 +54,7 @@ struct TerminalState {
     // The keyboard.
     Reading reading = Reading::NOT_YET;
     KeyBuffer keys;
+    KeyReader reader;  // what arrived, decoded as it comes
     // The idle's wait ran out with the keyboard watched: nothing has come,
     // and the next key check need not ask again.
     bool keyboard_quiet = false;

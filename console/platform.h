@@ -1,15 +1,19 @@
 // The platform seam: the few services the console asks of the machine.
 // Exactly one backend provides these functions in each build, chosen at
 // link time:
-//   platform/terminal/  a Unix terminal (raw mode, VT output)
+//   platform/terminal/  a Unix terminal (raw mode, VT output), twad
+//   platform/door/      a board's caller on a Unix board (ANSI.SYS output
+//                       on the caller's connection), twad-door
 //   platform/dos/       real-mode DOS, TWAD.COM (video memory, the BIOS)
 //   platform/web/       a web page (a canvas, WebAssembly)
 //   platform/windows/   the Windows console, twad.exe
 //   platform/sim/       the simulated machine of the tests
-// platform/common/ holds what the host backends share: code page 437, the
-// PC's keyboard buffer, the day clock. A backend needs nothing but this
-// header (and may use platform/common): the console passes everything a
-// service needs in its arguments and is never called back.
+// A backend needs nothing but this header. It may use what the backends
+// share: platform/common/ (code page 437, the PC's keyboard buffer, the
+// day clock; on Unix the clock, raw mode and a line's queue) and
+// platform/vt/ (for a terminal on the other end: the encoder, the key
+// reader, the pacing by the terminal's answers). The console passes
+// everything a service needs in its arguments and is never called back.
 #pragma once
 #include <stdint.h>
 

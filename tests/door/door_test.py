@@ -68,7 +68,10 @@ class Call:
         self.drop_path = None
         door_side = None
         if link == "pty":
+            # As a board's pseudo-terminal: line mode, sized to the caller.
             self.caller, door_side = pty.openpty()
+            if rows:
+                fcntl.ioctl(door_side, termios.TIOCSWINSZ, struct.pack("HHHH", rows, 80, 0, 0))
             stdin = stdout = door_side
         else:
             caller, door_end = socket.socketpair()
@@ -897,7 +900,7 @@ def case_systemd_example_units():
     # The example socket and service a sysop copies: the service's command
     # run as the socket starts it (a connection a time, the connection as
     # standard input and output), met by a telnet client that tells a
-    # 24-row window.
+    # 20-row window.
     units = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "systemd")
     with open(os.path.join(units, "twad-door.socket")) as f:
         socket_unit = f.read()
@@ -918,8 +921,8 @@ def case_systemd_example_units():
         while b"\xff\xfd\x1f" not in got:
             got += caller.recv(4096)
         check(got.startswith(b"\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f"), f"the door's requests: {got[:12]!r}")
-        # Agreed, and a window of 80 x 24.
-        caller.sendall(b"\xff\xfd\x01\xff\xfd\x03\xff\xfb\x1f\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0")
+        # Agreed, and a small window: 80 x 20, which shows the title alone.
+        caller.sendall(b"\xff\xfd\x01\xff\xfd\x03\xff\xfb\x1f\xff\xfa\x1f\x00\x50\x00\x14\xff\xf0")
         deadline = time.monotonic() + 3
         while time.monotonic() < deadline:
             try:
@@ -939,7 +942,7 @@ def case_systemd_example_units():
                 break
             got += data
         rows = [int(m.group(1)) for m in re.finditer(rb"\x1b\[(\d+);\d+H", got)]
-        check(rows and max(rows) <= 24, f"a row past the window's 24: {max(rows) if rows else None}")
+        check(rows and max(rows) == 20, f"the last row written {max(rows) if rows else None}, not the window's 20")
         check(b"artwork & coding by Quillrat [TideWyrm]" in got, "no credits for the socket's caller")
         after_requests = got[9:]
         check(not re.search(rb"\r(?![\n\x00])", after_requests), "a bare carriage return on the telnet line")

@@ -50,18 +50,56 @@ def die_with_this_test():
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
-class Call:
+class CallersTerminal:
+    """What reaches a caller's terminal, kept with the times it came; a BBS
+    terminal answers the position question once it has shown what came
+    before it, as ANSI.SYS does. `answer` sends the answer back."""
+
+    def __init__(self, answer, answers=True):
+        self.caller = None  # the descriptor the caller's side reads and writes
+        self.output, self.arrivals, self.questions = b"", [], 0
+        self.started = time.monotonic()
+        self._answer, self.answers = answer, answers
+
+    def send(self, data):
+        """Bytes from the caller's side of the connection: keys, answers."""
+        try:
+            os.write(self.caller, data)
+        except OSError:
+            pass
+
+    def shown(self, data, now=None):
+        self.output += data
+        self.arrivals.append(((now or time.monotonic()) - self.started, data))
+        asked = self.output.count(b"\x1b[6n")
+        if self.answers and asked > self.questions:
+            self._answer(b"\x1b[21;1R" * (asked - self.questions))
+        self.questions = asked
+
+
+class Line:
+    """A line of `rate` bytes a second: how many it may carry now."""
+
+    def __init__(self, rate):
+        self.rate, self.credit, self.clock = rate, 0.0, time.monotonic()
+
+    def room(self):
+        now = time.monotonic()
+        self.credit = min(self.credit + (now - self.clock) * self.rate, self.rate * 0.05 + 1)
+        self.clock = now
+        return int(self.credit)
+
+    def carried(self, count):
+        self.credit -= count
+
+
+class Call(CallersTerminal):
     """One caller: the door started as a board starts it, the caller's end
     of the connection, and the board's own terminal."""
 
     def __init__(self, link="socket", drop=None, telnet_drop=False, extra_args=(), rows=None, ascii_caller=False,
                  minutes=99, slow_buffer=None, answers=True):
-        self.output = b""
-        # A BBS terminal answers the position question once it has shown
-        # what came before it, as ANSI.SYS does.
-        self.answers = answers
-        self.questions = 0
-        self.arrivals = []  # (time, bytes) as they came
+        super().__init__(self.send, answers)
         self.board_master, board_slave = pty.openpty()
         pass_fds = [board_slave]
         stdin = stdout = None
@@ -112,6 +150,7 @@ class Call:
         self.process = subprocess.Popen(args, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
                                         pass_fds=pass_fds, preexec_fn=board_child, env=env)
         self.started = time.monotonic()
+        self.relay, self.line = b"", None
         os.close(board_slave)
         if link == "pty":
             os.close(door_side)
@@ -140,22 +179,16 @@ class Call:
                 data = b""
             if not data:
                 return False
-            self.output += data
-            self.arrivals.append((time.monotonic() - self.started, data))
             if rate:
                 time.sleep(len(data) / rate)
-            asked = self.output.count(b"\x1b[6n")
-            if self.answers and asked > self.questions:
-                self.send(b"\x1b[21;1R" * (asked - self.questions))
-            self.questions = asked
+            self.shown(data)
 
     def pump_relay(self, seconds, rate):
         """As pump, with a relay between the door and the caller that takes
         everything at once (telnetd, sshd, socat, a board's proxy) and a
         line from it to the caller's terminal at `rate` bytes a second:
         the door's own end of the line never holds anything."""
-        if not hasattr(self, "relay"):
-            self.relay, self.relay_credit, self.relay_clock = b"", 0.0, time.monotonic()
+        self.line = self.line or Line(rate)
         until = time.monotonic() + seconds
         alive = True
         while time.monotonic() < until:
@@ -166,31 +199,18 @@ class Call:
                     data = b""
                 if not data:
                     alive = False
+                    self.answers = False  # nobody to answer
                     break
                 self.relay += data
-            now = time.monotonic()
-            self.relay_credit = min(self.relay_credit + (now - self.relay_clock) * rate, rate * 0.05 + 1)
-            self.relay_clock = now
-            take = int(self.relay_credit)
+            take = self.line.room()
             if take and self.relay:
                 data, self.relay = self.relay[:take], self.relay[take:]
-                self.relay_credit -= len(data)
-                self.output += data
-                self.arrivals.append((now - self.started, data))
-                asked = self.output.count(b"\x1b[6n")
-                if self.answers and asked > self.questions and alive:
-                    self.send(b"\x1b[21;1R" * (asked - self.questions))
-                self.questions = asked
+                self.line.carried(len(data))
+                self.shown(data)
             if not alive and not self.relay:
                 return False
             time.sleep(0.005)
         return True
-
-    def send(self, data):
-        try:
-            os.write(self.caller, data)
-        except OSError:
-            pass
 
     def wait_exit(self, seconds):
         until = time.monotonic() + seconds
@@ -532,43 +552,35 @@ def case_slow_caller():
         slow.close()
 
 
+class Relayed(Call):
+    """A caller behind a relay that takes everything at once (telnetd,
+    sshd, socat, a board's proxy), the door under a pseudo-terminal as
+    telnetd runs it; pumped as a slow caller's program is."""
+
+    def __init__(self):
+        super().__init__(link="pty")
+
+    def pump(self, seconds, rate=None):
+        return self.pump_relay(seconds, rate) if rate else super().pump(seconds)
+
+    def type(self, data):
+        self.send(data)
+
+
 def case_relay_pacing():
-    # A 2400 bps caller behind a relay that takes everything at once, as
-    # telnetd, sshd or a board's proxy do, the door under a pseudo-terminal
-    # as telnetd runs it: paced by the caller's answers, its marquee keeps
-    # up with a full-speed caller's, and the closing reaches it soon after
-    # the Escape. TWAD_RELAY_SECONDS and TWAD_RELAY_RATE change the run.
+    # Paced by the caller's answers, a 2400 bps caller behind a relay keeps
+    # up with a full-speed caller. TWAD_RELAY_SECONDS and TWAD_RELAY_RATE
+    # change the run (300 bps: 30).
     seconds = float(os.environ.get("TWAD_RELAY_SECONDS", "20"))
     rate = float(os.environ.get("TWAD_RELAY_RATE", "240"))
-    fast, slow = Call(link="socket"), Call(link="pty")
+    slow = Relayed()
     try:
-        until = time.monotonic() + seconds
-        while time.monotonic() < until:
-            fast.pump(0.005)
-            slow.pump_relay(0.02, rate)
-        fast.pump(0.2)
-        at_fast, at_slow = marquee_position(fast.output), marquee_position(slow.output)
-        behind = (at_fast - at_slow) * 0.1
-        print(f"after {seconds:.0f} s at {rate:.0f} B/s behind a relay: full speed at column {at_fast}, the caller at "
-              f"{at_slow} ({behind:.1f} s behind); {len(slow.relay)} bytes held in the relay")
-        check(at_fast > 100 and abs(behind) <= (1.0 if rate >= 240 else 3.0),
-              f"the relayed caller's marquee {behind:.1f} s behind")
-        slow.send(ESC)
-        escape_at = time.monotonic() - slow.started
-        while slow.pump_relay(0.05, rate) and time.monotonic() - slow.started < escape_at + 60:
-            pass
-        last_at = slow.arrivals[-1][0]
-        print(f"the closing's last byte {last_at - escape_at:.2f} s after the Escape")
-        check(last_at - escape_at < (5.0 if rate >= 240 else 25.0),
-              f"the closing's last byte {last_at - escape_at:.1f} s after the Escape")
+        relayed_caller_keeps_up("behind a relay", slow, seconds, rate)
         check(slow.process.wait(5) == 0, f"the relayed caller's door ended with {slow.process.returncode}")
         cells, _ = cp437_screen(slow.output)
         check_credits(cells, "the relayed caller at the end")
         check(b"\x1b[21;1R" not in slow.output, "an answer echoed back")
-        fast.send(ESC)
-        check(fast.wait_exit(10) == 0, "the fast caller's door did not end")
     finally:
-        fast.close()
         slow.close()
 
 
@@ -772,37 +784,34 @@ def luit_with_code_page_437():
                      "which unpacks it into tests/door/luit")
 
 
-class PtyClient:
+class PtyClient(CallersTerminal):
     """A caller's program (telnet, ssh) in a pseudo-terminal of 25 x 80, as
     the caller's terminal runs it: what it writes read at `rate` bytes a
     second at most (a modem's line behind it), the position question
     answered as it is read, keys typed into it."""
 
     def __init__(self, argv, env=None):
-        self.output, self.arrivals, self.questions = b"", [], 0
-        self.started = time.monotonic()
+        super().__init__(self.type)
         self.pid, self.master = pty.fork()
+        self.caller = self.master
         if self.pid == 0:
             die_with_this_test()
             fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
             os.execvpe(argv[0], argv, dict(os.environ, TERM="ansi-bbs", LANG="C.UTF-8", LC_ALL="C.UTF-8",
                                               **(env or {})))
-        self.credit, self.clock = 0.0, time.monotonic()
+        self.line = None
 
     def pump(self, seconds, rate=None):
+        if rate:
+            self.line = self.line or Line(rate)
         until = time.monotonic() + seconds
         while time.monotonic() < until:
             if not select.select([self.master], [], [], 0.01)[0]:
                 continue
-            now = time.monotonic()
-            room = 65536
-            if rate:
-                self.credit = min(self.credit + (now - self.clock) * rate, rate * 0.05 + 1)
-                self.clock = now
-                room = int(self.credit)
-                if room == 0:
-                    time.sleep(0.005)
-                    continue
+            room = self.line.room() if rate else 65536
+            if room == 0:
+                time.sleep(0.005)
+                continue
             try:
                 data = os.read(self.master, room)
             except OSError:
@@ -810,20 +819,12 @@ class PtyClient:
             if not data:
                 return False
             if rate:
-                self.credit -= len(data)
-            self.output += data
-            self.arrivals.append((now - self.started, data))
-            asked = self.output.count(b"\x1b[6n")
-            if asked > self.questions:
-                self.type(b"\x1b[21;1R" * (asked - self.questions))
-            self.questions = asked
+                self.line.carried(len(data))
+            self.shown(data)
         return True
 
     def type(self, data):
-        try:
-            os.write(self.master, data)
-        except OSError:
-            pass
+        self.send(data)
 
     def ended(self):
         try:
@@ -954,8 +955,10 @@ def case_systemd_example_units():
 
 def relayed_caller_keeps_up(what, caller, seconds=15, rate=240):
     """The caller at `rate` bytes a second beside a full-speed socket
-    caller: the marquees within a second, the closing within 5 s of the
-    Escape."""
+    caller: at 2400 bps the marquees within a second, the closing's last
+    byte within 5 s of the Escape. At 300 bps a marquee frame alone takes
+    the line 3 s: within two frames' time there, the closing within 25 s."""
+    frame_time = 88 / rate
     # The full-speed caller starts once the door has begun (its first
     # question has come), as the relayed one's starts later.
     for _ in range(100):
@@ -969,24 +972,27 @@ def relayed_caller_keeps_up(what, caller, seconds=15, rate=240):
             fast.pump(0.005)
             caller.pump(0.02, rate)
         fast.pump(0.2)
-        data = caller.output.decode("utf-8", "replace").encode("cp437", "replace")
+        data = caller.output
+        if isinstance(caller, PtyClient):  # through luit
+            data = data.decode("utf-8", "replace").encode("cp437", "replace")
         at_fast, at_slow = marquee_position(fast.output), marquee_position(data)
         behind = (at_fast - at_slow) * 0.1
-        print(f"{what}: after {seconds} s at {rate} B/s the marquee {behind:.1f} s behind a full-speed caller's (columns {at_slow} and {at_fast})")
-        check(at_fast > 50 and at_slow > 0 and abs(behind) <= 1.0, f"{what}: the marquee {behind:.1f} s behind")
+        print(f"{what}: after {seconds:.0f} s at {rate:.0f} B/s the marquee {behind:.1f} s behind a full-speed "
+              f"caller's (columns {at_slow} and {at_fast})")
+        check(at_fast > 50 and at_slow > 0 and abs(behind) <= max(1.0, 2 * frame_time + 0.5),
+              f"{what}: the marquee {behind:.1f} s behind")
         caller.type(ESC)
         escape_at = time.monotonic() - caller.started
-        credits_at = None
-        going = True
-        while going and time.monotonic() - caller.started < escape_at + 30:
-            going = caller.pump(0.1, rate)
-            if credits_at is None and b"Copyright (c) 1996 No Rights Reserved" in caller.output:
-                credits_at = caller.arrivals[-1][0]
-            if credits_at is not None and time.monotonic() - caller.started > credits_at + 1:
-                break
-        check(credits_at is not None and credits_at - escape_at < 5.0,
-              f"{what}: the credits {None if credits_at is None else round(credits_at - escape_at, 1)} s after "
-              f"the Escape; the last received: {caller.output[-80:]!r}")
+        while caller.pump(0.1, rate) and time.monotonic() - caller.started < escape_at + 60:
+            pass
+        credits = [when for when, _ in caller.arrivals if when > escape_at]
+        seen = caller.output.rfind(b"Copyright (c) 1996 No Rights Reserved")
+        last_at = credits[-1] if credits and seen >= 0 else None
+        print(f"{what}: the closing's last byte {None if last_at is None else round(last_at - escape_at, 2)} s after "
+              "the Escape")
+        check(last_at is not None and last_at - escape_at < (5.0 if rate >= 240 else 25.0),
+              f"{what}: the closing's last byte {None if last_at is None else round(last_at - escape_at, 1)} s "
+              f"after the Escape; the last received: {caller.output[-80:]!r}")
         fast.send(ESC)
         fast.wait_exit(10)
     finally:

@@ -56,6 +56,18 @@ TEST(ReplyPacing, ALateAnswerHoldsFramesThenEveryFrameWaitsForItsOwn) {
     EXPECT_FALSE(pacing.waiting) << "back to once a second";
 }
 
+TEST(ReplyPacing, TheQueueIsAskedOnlyWhereAnswersDoNotPace) {
+    ReplyPacing pacing;
+    start_pacing(pacing, true, 0);
+    EXPECT_TRUE(queue_to_be_asked(pacing, 0)) << "before any answer";
+    ASSERT_TRUE(frame(pacing, 0, 100));
+    note_answers(pacing, 1 * MS, 1);
+    EXPECT_FALSE(queue_to_be_asked(pacing, 2 * MS)) << "the answers pace";
+    ASSERT_TRUE(frame(pacing, 1000, 100));
+    EXPECT_FALSE(queue_to_be_asked(pacing, 1500 * MS)) << "an answer late, not yet lost";
+    EXPECT_TRUE(queue_to_be_asked(pacing, 10000 * MS)) << "an answer lost";
+}
+
 TEST(ReplyPacing, ATerminalThatNeverAnswersIsNotWaitedFor) {
     ReplyPacing pacing;
     start_pacing(pacing, true, 0);

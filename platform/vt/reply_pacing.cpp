@@ -55,6 +55,10 @@ bool frame_may_go(const ReplyPacing& pacing, int64_t now_ns) {
     return true;
 }
 
+bool queue_to_be_asked(const ReplyPacing& pacing, int64_t now_ns) {
+    return !pacing.answered || (pacing.waiting && now_ns >= pacing.give_up_ns);
+}
+
 bool question_due(const ReplyPacing& pacing, int64_t now_ns, size_t bytes) {
     if (!pacing.asking) return false;
     // One question at a time; one given up on asks again only of a

@@ -56,18 +56,6 @@ TEST(ReplyPacing, ALateAnswerHoldsFramesThenEveryFrameWaitsForItsOwn) {
     EXPECT_FALSE(pacing.waiting) << "back to once a second";
 }
 
-TEST(ReplyPacing, TheQueueIsAskedOnlyWhereAnswersDoNotPace) {
-    ReplyPacing pacing;
-    start_pacing(pacing, true, 0);
-    EXPECT_TRUE(queue_to_be_asked(pacing, 0)) << "before any answer";
-    ASSERT_TRUE(frame(pacing, 0, 100));
-    note_answers(pacing, 1 * MS, 1);
-    EXPECT_FALSE(queue_to_be_asked(pacing, 2 * MS)) << "the answers pace";
-    ASSERT_TRUE(frame(pacing, 1000, 100));
-    EXPECT_FALSE(queue_to_be_asked(pacing, 1500 * MS)) << "an answer late, not yet lost";
-    EXPECT_TRUE(queue_to_be_asked(pacing, 10000 * MS)) << "an answer lost";
-}
-
 TEST(ReplyPacing, ATerminalThatNeverAnswersIsNotWaitedFor) {
     ReplyPacing pacing;
     start_pacing(pacing, true, 0);
@@ -90,12 +78,12 @@ TEST(ReplyPacing, OnASlowLineALostAnswerIsWaitedForAsLongAsTheSlowestLineTakes) 
     ASSERT_TRUE(frame(pacing, 0, 10));
     note_answers(pacing, 500 * MS, 1);  // 14 bytes in half a second: a 300 bps line
     // 3,000 bytes on their way take a 300 bps line 100 s: the answer is
-    // waited for that long and two seconds more, then not.
+    // waited for half as long again and two seconds more, then not.
     ASSERT_TRUE(frame(pacing, 1000, 3000));
     EXPECT_FALSE(frame(pacing, 50000));
-    EXPECT_TRUE(answer_to_come(pacing, 101000 * MS));
-    EXPECT_FALSE(answer_to_come(pacing, 103200 * MS));
-    EXPECT_TRUE(frame(pacing, 103200)) << "given up on: frames go, and ask again";
+    EXPECT_TRUE(answer_to_come(pacing, 152000 * MS));
+    EXPECT_FALSE(answer_to_come(pacing, 153300 * MS));
+    EXPECT_TRUE(frame(pacing, 153300)) << "given up on: frames go, and ask again";
     EXPECT_TRUE(pacing.waiting);
 }
 

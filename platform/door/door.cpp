@@ -134,9 +134,11 @@ void send_paced(std::string& bytes) {
 void present(const TextScreen& screen, uint32_t changed_rows, bool always) {
     door.pending_rows |= changed_rows & ALL_ROWS;
     if (door.pending_rows == 0) return;
-    int64_t now = monotonic_ns();
-    if (!always && (!frame_may_go(door.pacing, now) || (queue_to_be_asked(door.pacing, now) &&
-                                                        bytes_queued(door.connection.output, door.queue_query) > 0)))
+    // Both rules hold it: the answers, which see through any relay, and the
+    // connection's own queue where it has one, which sees what the door's
+    // own socket or serial line has yet to carry between the answers.
+    if (!always && (!frame_may_go(door.pacing, monotonic_ns()) ||
+                    bytes_queued(door.connection.output, door.queue_query) > 0))
         return;
     door.out.clear();
     if (door.connection.ansi) {

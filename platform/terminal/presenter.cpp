@@ -98,10 +98,8 @@ void present_rows(const TextScreen& screen, uint32_t changed_rows) {
     // every change since.
     terminal.pending_rows |= changed_rows & ALL_ROWS;
     // A repaint asked for goes out now; the flag is looked at, not taken.
-    int64_t now = monotonic_ns();
-    if (!terminal.repaint_wanted &&
-        (!frame_may_go(terminal.pacing, now) ||
-         (queue_to_be_asked(terminal.pacing, now) && bytes_queued(terminal.screen_fd, terminal.queue_query) > 0)))
+    if (!terminal.repaint_wanted && (!frame_may_go(terminal.pacing, monotonic_ns()) ||
+                                     bytes_queued(terminal.screen_fd, terminal.queue_query) > 0))
         return;
     changed_rows = terminal.pending_rows;
     terminal.pending_rows = 0;

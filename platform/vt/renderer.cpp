@@ -167,6 +167,36 @@ bool shift_row_left(TerminalView& view, std::string& out, const TextScreen& scre
     return true;
 }
 
+// A glyph that goes out as the one byte it is in every glyph set: printable
+// ASCII, or code page 437's own above it where that is the set.
+bool plain_byte(uint8_t glyph, GlyphSet glyphs) {
+    return (glyph >= 0x20 && glyph < 0x7F) || (glyphs == GlyphSet::CP437 && glyph >= 0x80);
+}
+
+// From `column` on, the cells that are written next to each other with no
+// move and no pen between them (the pen's own colours, plain glyphs, the
+// cursor right there, short of the last column, where the cursor waits to
+// wrap) go out in one piece, as put_cell would write them one by one. A
+// cell of a known row (seen) that is alike needs no writing, and ends the
+// run. Returns the column after the run.
+int put_plain_run(TerminalView& view, std::string& out, int row, int column, const Cell* wanted, const Cell* seen,
+                  int last_column) {
+    if (view.cursor_row != row || view.pen < 0) return column;
+    char bytes[SCREEN_COLUMNS];
+    int count = 0;
+    int end = last_column < view.columns ? last_column : view.columns - 1;
+    for (; column <= end && view.cursor_column == column; ++column) {
+        const Cell& cell = wanted[column - 1];
+        if (seen != nullptr && looks_alike(seen[column - 1], cell)) break;
+        if (cell.attribute != view.pen || !plain_byte(cell.glyph, view.glyphs)) break;
+        bytes[count++] = char(cell.glyph);
+        view.cells[row - 1][column - 1] = cell;
+        view.cursor_column = column + 1;
+    }
+    out.append(bytes, size_t(count));
+    return column;
+}
+
 // Clears the whole terminal, outside the canvas too, in the attribute's
 // background; a terminal without background colour erase clears in its own
 // colours instead, and the canvas is then painted.
@@ -268,6 +298,7 @@ void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_
             }
             write_gap(view, out, screen, row, column);
             put_cell(view, out, row, column, wanted[column - 1]);
+            column = put_plain_run(view, out, row, column + 1, wanted, known ? seen : nullptr, last_column) - 1;
         }
         view.row_known[row - 1] = true;
     }

@@ -8,8 +8,8 @@ constexpr int64_t SECOND_NS = 1000 * MILLISECOND_NS;
 constexpr int64_t FRAME_NS = 100 * MILLISECOND_NS;
 // How often a terminal that keeps up is asked.
 constexpr int64_t ASK_EVERY_NS = SECOND_NS;
-// A write this large asks too, so its answer says when the line has
-// carried it.
+// A write this large, or this much written since the last question, asks
+// too, so its answer says when the line has carried it.
 constexpr size_t LARGE_WRITE = 1024;
 // How long an answer may take before the terminal counts as not
 // answering: this, and what the slowest line of a board (300 bps) takes to
@@ -31,7 +31,8 @@ int64_t line_time_ns(uint64_t bytes, long bits_per_second) {
 // How long an answer may take beyond ANSWER_WAIT_NS, with `bytes` on their
 // way before its question.
 int64_t carrying_time_ns(const ReplyPacing& pacing, uint64_t bytes) {
-    int64_t slowest = line_time_ns(bytes, SLOWEST_LINE_BPS);
+    // Half as long again at the slowest line's speed: its pace varies too.
+    int64_t slowest = line_time_ns(bytes, SLOWEST_LINE_BPS) * 3 / 2;
     if (pacing.carried_per_second <= 0) return slowest;
     int64_t shown_speed = SPEED_MARGIN * int64_t(bytes) * SECOND_NS / pacing.carried_per_second;
     return shown_speed < slowest ? shown_speed : slowest;
@@ -55,16 +56,15 @@ bool frame_may_go(const ReplyPacing& pacing, int64_t now_ns) {
     return true;
 }
 
-bool queue_to_be_asked(const ReplyPacing& pacing, int64_t now_ns) {
-    return !pacing.answered || (pacing.waiting && now_ns >= pacing.give_up_ns);
-}
-
 bool question_due(const ReplyPacing& pacing, int64_t now_ns, size_t bytes) {
     if (!pacing.asking) return false;
     // One question at a time; one given up on asks again only of a
     // terminal that has answered before, and lost this answer.
     if (pacing.waiting && (now_ns < pacing.give_up_ns || !pacing.answered)) return false;
-    return pacing.slow || bytes >= LARGE_WRITE || now_ns - pacing.asked_ns >= ASK_EVERY_NS;
+    // Much written since the last question (the title behind the first
+    // one, say) asks at once too: a slow line shows itself a frame later.
+    uint64_t since = pacing.sent + bytes - pacing.sent_at_question;
+    return pacing.slow || since >= LARGE_WRITE || now_ns - pacing.asked_ns >= ASK_EVERY_NS;
 }
 
 void note_sent(ReplyPacing& pacing, int64_t now_ns, size_t bytes, bool asked) {

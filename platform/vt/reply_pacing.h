@@ -9,8 +9,8 @@
 //
 // While answers come back within a frame of the line's own delay (the
 // quickest answer seen), the question goes once a second, and with a
-// large write; while they do not, with every frame, each waiting for its
-// answer. A terminal that has not answered within two seconds, and the
+// large write or after much has been written; while they do not, with
+// every frame, each waiting for its answer. A terminal that has not answered within two seconds, and the
 // time what was on its way takes the line (at the speed the answers have
 // shown, with margin, and at most at the slowest line's), is not waited
 // for: frames go as the queue rule and a known line speed have them,
@@ -49,9 +49,6 @@ void start_pacing(ReplyPacing& pacing, bool asking, long bits_per_second);
 // Whether a frame may go out at now_ns, as far as the answers and the
 // line's speed have it.
 bool frame_may_go(const ReplyPacing& pacing, int64_t now_ns);
-// Whether the connection's own queue is to be asked too: only where the
-// answers do not pace the frames (they say more, through any relay).
-bool queue_to_be_asked(const ReplyPacing& pacing, int64_t now_ns);
 // Whether the frame about to go, of `bytes`, carries the question.
 bool question_due(const ReplyPacing& pacing, int64_t now_ns, size_t bytes);
 // A write went out at now_ns: `bytes` in all, the question last among

@@ -955,16 +955,17 @@ def case_systemd_example_units():
 
 def relayed_caller_keeps_up(what, caller, seconds=15, rate=240):
     """The caller at `rate` bytes a second beside a full-speed socket
-    caller: at 2400 bps the marquees within a second, the closing's last
-    byte within 5 s of the Escape. At 300 bps a marquee frame alone takes
-    the line 3 s: within two frames' time there, the closing within 25 s."""
+    caller: at 2400 bps the marquees within about a second, the closing's
+    last byte within 5 s of the Escape. At 300 bps a marquee frame alone
+    takes the line 3 s: within two frames' time there, the closing within
+    25 s."""
     frame_time = 88 / rate
     # The full-speed caller starts once the door has begun (its first
     # question has come), as the relayed one's starts later.
     for _ in range(100):
         if caller.output:
             break
-        caller.pump(0.05)
+        caller.pump(0.05, rate)
     fast = Call(link="socket")
     try:
         until = time.monotonic() + seconds
@@ -979,7 +980,10 @@ def relayed_caller_keeps_up(what, caller, seconds=15, rate=240):
         behind = (at_fast - at_slow) * 0.1
         print(f"{what}: after {seconds:.0f} s at {rate:.0f} B/s the marquee {behind:.1f} s behind a full-speed "
               f"caller's (columns {at_slow} and {at_fast})")
-        check(at_fast > 50 and at_slow > 0 and abs(behind) <= max(1.0, 2 * frame_time + 0.5),
+        # The frame shown was sent up to two frames' time on the line ago, and
+        # a column is a tenth of a second: at 2400 bps 1.5 s, where an
+        # unpaced door falls tens of seconds behind.
+        check(at_fast > 50 and at_slow > 0 and abs(behind) <= max(1.5, 2 * frame_time + 0.5),
               f"{what}: the marquee {behind:.1f} s behind")
         caller.type(ESC)
         escape_at = time.monotonic() - caller.started

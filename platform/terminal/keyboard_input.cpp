@@ -56,6 +56,7 @@ void read_one_arrival() {
 
 // A sequence held past its wait is what it is.
 void finish_held_keys_if_due() {
+    if (terminal.reader.held_length == 0) return;
     int64_t now = monotonic_ns();
     note_answers(terminal.pacing, now, finish_held_keys(terminal.reader, &terminal.keys, now));
 }

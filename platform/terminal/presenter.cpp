@@ -19,6 +19,7 @@ constexpr size_t LARGE_WRITE = 1024;
 // whether the terminal answers, and how long it takes.
 void flush_paced() {
     ReplyPacing& pacing = terminal.pacing;
+    if (!pacing.asking) return flush_output();
     bool reading = keys_wanted() || terminal.reading == Reading::NOT_YET;
     int64_t now = monotonic_ns();
     bool first = reading && pacing.sent == 0 && question_due(pacing, now, 0);

@@ -56,6 +56,20 @@ TEST(ReplyPacing, ALateAnswerHoldsFramesThenEveryFrameWaitsForItsOwn) {
     EXPECT_FALSE(pacing.waiting) << "back to once a second";
 }
 
+TEST(ReplyPacing, TheQueueIsAskedUnlessQuickAnswersLeaveLittleUnconfirmed) {
+    ReplyPacing pacing;
+    start_pacing(pacing, true, 0);
+    EXPECT_TRUE(queue_worth_asking(pacing)) << "before any answer";
+    ASSERT_TRUE(frame(pacing, 0, 100));
+    EXPECT_TRUE(queue_worth_asking(pacing)) << "a question on its way";
+    note_answers(pacing, 1 * MS, 1);
+    EXPECT_FALSE(queue_worth_asking(pacing)) << "answered at once, nothing unconfirmed";
+    for (int64_t at = 100; at < 1000; at += 100) ASSERT_TRUE(frame(pacing, at, 88));
+    EXPECT_FALSE(queue_worth_asking(pacing)) << "792 bytes unconfirmed";
+    ASSERT_TRUE(frame(pacing, 1000, 300));
+    EXPECT_TRUE(queue_worth_asking(pacing)) << "a question on its way, a kilobyte unconfirmed";
+}
+
 TEST(ReplyPacing, ATerminalThatNeverAnswersIsNotWaitedFor) {
     ReplyPacing pacing;
     start_pacing(pacing, true, 0);

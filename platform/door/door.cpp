@@ -138,7 +138,7 @@ void present(const TextScreen& screen, uint32_t changed_rows, bool always) {
     // connection's own queue where it has one, which sees what the door's
     // own socket or serial line has yet to carry between the answers.
     if (!always && (!frame_may_go(door.pacing, monotonic_ns()) ||
-                    bytes_queued(door.connection.output, door.queue_query) > 0))
+                    (queue_worth_asking(door.pacing) && bytes_queued(door.connection.output, door.queue_query) > 0)))
         return;
     door.out.clear();
     if (door.connection.ansi) {

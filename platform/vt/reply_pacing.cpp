@@ -56,6 +56,10 @@ bool frame_may_go(const ReplyPacing& pacing, int64_t now_ns) {
     return true;
 }
 
+bool queue_worth_asking(const ReplyPacing& pacing) {
+    return !pacing.answered || pacing.slow || pacing.waiting || pacing.sent - pacing.shown >= LARGE_WRITE;
+}
+
 bool question_due(const ReplyPacing& pacing, int64_t now_ns, size_t bytes) {
     if (!pacing.asking) return false;
     // One question at a time; one given up on asks again only of a

@@ -49,6 +49,10 @@ void start_pacing(ReplyPacing& pacing, bool asking, long bits_per_second);
 // Whether a frame may go out at now_ns, as far as the answers and the
 // line's speed have it.
 bool frame_may_go(const ReplyPacing& pacing, int64_t now_ns);
+// Whether the connection's own queue is worth asking before a frame: not
+// while the terminal answers quickly and little is unconfirmed on the way,
+// which no connection's buffer is too small to take.
+bool queue_worth_asking(const ReplyPacing& pacing);
 // Whether the frame about to go, of `bytes`, carries the question.
 bool question_due(const ReplyPacing& pacing, int64_t now_ns, size_t bytes);
 // A write went out at now_ns: `bytes` in all, the question last among

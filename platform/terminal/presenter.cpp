@@ -99,8 +99,9 @@ void present_rows(const TextScreen& screen, uint32_t changed_rows) {
     // every change since.
     terminal.pending_rows |= changed_rows & ALL_ROWS;
     // A repaint asked for goes out now; the flag is looked at, not taken.
-    if (!terminal.repaint_wanted && (!frame_may_go(terminal.pacing, monotonic_ns()) ||
-                                     bytes_queued(terminal.screen_fd, terminal.queue_query) > 0))
+    if (!terminal.repaint_wanted &&
+        (!frame_may_go(terminal.pacing, monotonic_ns()) ||
+         (queue_worth_asking(terminal.pacing) && bytes_queued(terminal.screen_fd, terminal.queue_query) > 0)))
         return;
     changed_rows = terminal.pending_rows;
     terminal.pending_rows = 0;

@@ -3,6 +3,8 @@
 // are taken.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "../platform/vt/reply_pacing.h"
 
 namespace {
@@ -16,6 +18,28 @@ bool frame(ReplyPacing& pacing, int64_t at_ms, size_t bytes = 12) {
     bool ask = question_due(pacing, now, bytes);
     note_sent(pacing, now, bytes + (ask ? POSITION_QUESTION_LENGTH : 0), ask);
     return true;
+}
+
+TEST(ReplyPacing, TheQuestionGoesFirstInTheFirstWriteAndLastInALaterOne) {
+    ReplyPacing pacing;
+    start_pacing(pacing, true, 0);
+    std::string title = "TITLE";
+    ASSERT_EQ(ask_in(pacing, 0, title), Asked::FIRST);
+    EXPECT_EQ(title, "\x1b[6nTITLE");
+    note_written(pacing, 0, title.size(), Asked::FIRST);
+    EXPECT_EQ(pacing.sent_at_question, POSITION_QUESTION_LENGTH) << "what was before the question: itself";
+    note_answers(pacing, 1 * MS, 1);
+    std::string frame_bytes = "row";
+    EXPECT_EQ(ask_in(pacing, 500 * MS, frame_bytes), Asked::NOT);
+    EXPECT_EQ(frame_bytes, "row");
+    EXPECT_EQ(ask_in(pacing, 1000 * MS, frame_bytes), Asked::LAST);
+    EXPECT_EQ(frame_bytes, "row\x1b[6n");
+    note_written(pacing, 1000 * MS, frame_bytes.size(), Asked::LAST);
+    EXPECT_EQ(pacing.sent_at_question, pacing.sent);
+    ReplyPacing ascii;
+    start_pacing(ascii, false, 2400);
+    std::string plain = "TITLE";
+    EXPECT_EQ(ask_in(ascii, 0, plain), Asked::NOT) << "an ASCII caller is never asked";
 }
 
 TEST(ReplyPacing, AQuickTerminalIsAskedOnceASecondAndNeverHoldsAFrame) {

@@ -113,19 +113,11 @@ void send(const std::string& bytes) {
     send_raw(escaped);
 }
 
-// Sends the bytes, asking the caller's terminal where it is after them
-// when the pacing wants to know. The first write asks before anything
-// else: its answer says at once whether the terminal answers, and how
-// long the line takes with nothing on its way.
+// Sends the bytes, with the question where the pacing wants to know.
 void send_paced(std::string& bytes) {
-    bool first = door.pacing.sent == 0 && question_due(door.pacing, monotonic_ns(), 0);
-    bool ask = !first && question_due(door.pacing, monotonic_ns(), bytes.size());
-    if (first) bytes.insert(0, POSITION_QUESTION);
-    if (ask) bytes += POSITION_QUESTION;
+    Asked asked = ask_in(door.pacing, monotonic_ns(), bytes);
     send(bytes);
-    int64_t now = monotonic_ns();
-    if (first) note_sent(door.pacing, now, POSITION_QUESTION_LENGTH, true);
-    note_sent(door.pacing, now, bytes.size() - (first ? POSITION_QUESTION_LENGTH : 0), ask);
+    note_written(door.pacing, monotonic_ns(), bytes.size(), asked);
 }
 
 // The changed rows go out as one frame, unless the caller has not yet been

@@ -13,24 +13,16 @@ namespace {
 // terminal that knows it shows them at once.
 constexpr size_t LARGE_WRITE = 1024;
 
-// A frame's write, asking the terminal where it is after it when the
-// pacing wants to know, while keys are read (the answer comes among them).
-// The first write asks before anything else: its answer says at once
-// whether the terminal answers, and how long it takes.
+// A frame's write, with the question where the pacing wants to know, while
+// keys are read (the answer comes among them).
 void flush_paced() {
     ReplyPacing& pacing = terminal.pacing;
     if (!pacing.asking) return flush_output();
     bool reading = keys_wanted() || terminal.reading == Reading::NOT_YET;
-    int64_t now = monotonic_ns();
-    bool first = reading && pacing.sent == 0 && question_due(pacing, now, 0);
-    bool ask = reading && !first && question_due(pacing, now, terminal.out.size());
-    if (first) terminal.out.insert(0, POSITION_QUESTION);
-    if (ask) terminal.out += POSITION_QUESTION;
+    Asked asked = reading ? ask_in(pacing, monotonic_ns(), terminal.out) : Asked::NOT;
     size_t size = terminal.out.size();
     flush_output();
-    now = monotonic_ns();
-    if (first) note_sent(pacing, now, POSITION_QUESTION_LENGTH, true);
-    note_sent(pacing, now, size - (first ? POSITION_QUESTION_LENGTH : 0), ask);
+    note_written(pacing, monotonic_ns(), size, asked);
 }
 
 void forget_view(ColourMode colours, GlyphSet glyphs, bool bce) {

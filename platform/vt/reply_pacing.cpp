@@ -84,6 +84,24 @@ void note_sent(ReplyPacing& pacing, int64_t now_ns, size_t bytes, bool asked) {
     pacing.give_up_ns = now_ns + ANSWER_WAIT_NS + carrying_time_ns(pacing, pacing.sent - pacing.shown);
 }
 
+Asked ask_in(ReplyPacing& pacing, int64_t now_ns, std::string& bytes) {
+    if (pacing.sent == 0 && question_due(pacing, now_ns, 0)) {
+        bytes.insert(0, POSITION_QUESTION);
+        return Asked::FIRST;
+    }
+    if (!question_due(pacing, now_ns, bytes.size())) return Asked::NOT;
+    bytes += POSITION_QUESTION;
+    return Asked::LAST;
+}
+
+void note_written(ReplyPacing& pacing, int64_t now_ns, size_t size, Asked asked) {
+    if (asked == Asked::FIRST) {
+        note_sent(pacing, now_ns, POSITION_QUESTION_LENGTH, true);
+        size -= POSITION_QUESTION_LENGTH;
+    }
+    note_sent(pacing, now_ns, size, asked == Asked::LAST);
+}
+
 void note_answers(ReplyPacing& pacing, int64_t now_ns, int count) {
     if (count <= 0 || !pacing.waiting) return;
     pacing.waiting = false;

@@ -19,6 +19,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr char POSITION_QUESTION[] = "\x1b[6n";
 constexpr size_t POSITION_QUESTION_LENGTH = sizeof POSITION_QUESTION - 1;
@@ -58,6 +59,16 @@ bool question_due(const ReplyPacing& pacing, int64_t now_ns, size_t bytes);
 // A write went out at now_ns: `bytes` in all, the question last among
 // them when asked.
 void note_sent(ReplyPacing& pacing, int64_t now_ns, size_t bytes, bool asked);
+// Where the question went in a write: the first write asks before
+// everything else (its answer says at once whether the terminal answers,
+// and how long the line takes with nothing on its way), a later one after
+// it.
+enum class Asked { NOT, FIRST, LAST };
+// Puts the question into the write about to go, where it is due.
+Asked ask_in(ReplyPacing& pacing, int64_t now_ns, std::string& bytes);
+// The write went out, `size` bytes in all, the question among them as
+// ask_in put it.
+void note_written(ReplyPacing& pacing, int64_t now_ns, size_t size, Asked asked);
 // `count` answers came at now_ns; those with no question on its way are
 // late ones, already given up on.
 void note_answers(ReplyPacing& pacing, int64_t now_ns, int count);

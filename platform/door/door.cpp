@@ -147,7 +147,8 @@ void present(const TextScreen& screen, uint32_t changed_rows, bool always) {
 // the terminal's answers noted by the pacing either way.
 void take_in(const uint8_t* bytes, int length) {
     KeyBuffer* keys = door.reading == Reading::ON ? &door.keys : nullptr;
-    note_answers(door.pacing, monotonic_ns(), read_keys(door.reader, keys, bytes, length, monotonic_ns()));
+    int64_t now = monotonic_ns();
+    note_answers(door.pacing, now, read_keys(door.reader, keys, bytes, length, now));
 }
 
 // Reads what the caller sent, without waiting; ready: the idle has just
@@ -198,19 +199,20 @@ int64_t time_out_at() {
     return idle_end < 0 || door.time_out_ns < idle_end ? door.time_out_ns : idle_end;
 }
 
+// Waits until until_ns at most for the caller to send something, and reads
+// it.
+void read_what_comes_by(int64_t until_ns) {
+    pollfd input{door.connection.input, POLLIN, 0};
+    int64_t now = monotonic_ns();
+    timespec timeout = timespec_of(until_ns > now ? until_ns - now : 0);
+    if (ppoll(&input, 1, &timeout, nullptr) > 0) read_arrivals(true);
+}
+
 // At the end, an answer still on its way is waited for, so that it is not
 // left for the board to read as the caller's typing.
 void wait_for_the_answer() {
-    for (int64_t now = monotonic_ns(); answer_to_come(door.pacing, now); now = monotonic_ns()) {
-        pollfd input{door.connection.input, POLLIN, 0};
-        timespec timeout = timespec_of(door.pacing.give_up_ns - now);
-        if (ppoll(&input, 1, &timeout, nullptr) > 0) read_arrivals(true);
-    }
+    while (answer_to_come(door.pacing, monotonic_ns())) read_what_comes_by(door.pacing.give_up_ns);
 }
-
-}  // namespace
-
-namespace {
 
 // How long a telnet line of the door's own waits for the client's window
 // size before the title.
@@ -224,13 +226,8 @@ void negotiate_the_line() {
     send_raw(requests);
     int64_t until = monotonic_ns() + WINDOW_SIZE_WAIT_NS;
     constexpr uint8_t NAWS = 31;
-    for (int64_t now = monotonic_ns(); now < until && door.telnet.window_rows == 0 &&
-                                       door.telnet.theirs[NAWS] != TelnetOption::NO;
-         now = monotonic_ns()) {
-        pollfd input{door.connection.input, POLLIN, 0};
-        timespec timeout = timespec_of(until - now);
-        if (ppoll(&input, 1, &timeout, nullptr) > 0) read_arrivals(true);
-    }
+    while (monotonic_ns() < until && door.telnet.window_rows == 0 && door.telnet.theirs[NAWS] != TelnetOption::NO)
+        read_what_comes_by(until);
     int rows = door.telnet.window_rows;
     if (rows > 0) door.connection.rows = rows < SCREEN_ROWS ? rows : SCREEN_ROWS;
 }
@@ -316,9 +313,8 @@ void platform_idle(int32_t until) {
     int64_t now = monotonic_ns();
     int64_t out_at = time_out_at();
     if (door.reading == Reading::ON && out_at >= 0 && out_at - now < wait) wait = out_at > now ? out_at - now : 0;
-    int64_t held = held_keys_deadline(door.reader);
-    bool for_held = held >= 0 && held - now < wait;
-    if (for_held) wait = held > now ? held - now : 0;
+    bool for_held;
+    wait = wait_for_held_keys(door.reader, now, wait, &for_held);
     if (wait <= 0 && !for_held) return;
     pollfd input{door.connection.input, POLLIN, 0};
     timespec timeout = timespec_of(wait);

@@ -65,7 +65,11 @@ void finish_held_keys_if_due() {
 
 bool keys_wanted() { return terminal.reading == Reading::ON && !terminal.keys.holds_escape; }
 
-int64_t held_keys_due() { return held_keys_deadline(terminal.reader); }
+int64_t wait_for_held_keys(int64_t wait_ns, bool* for_held) {
+    *for_held = false;
+    if (terminal.reader.held_length == 0) return wait_ns;  // no clock to read
+    return wait_for_held_keys(terminal.reader, monotonic_ns(), wait_ns, for_held);
+}
 
 void read_arrivals() {
     if (terminal.keyboard_quiet) {

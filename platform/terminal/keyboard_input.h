@@ -16,10 +16,10 @@ bool take_buffered_key(KeyEntry* entry);
 
 // True while arrivals are read into the buffer: the idle watches for them.
 bool keys_wanted();
-// When the start of a key's sequence that came alone is taken as it is,
-// unless its rest comes first: the idle wakes for it. -1 when there is
-// none.
-int64_t held_keys_due();
+// The idle's wait of wait_ns, cut to when the start of a key's sequence
+// that came alone is taken as it is, unless its rest comes first;
+// *for_held says whether it was.
+int64_t wait_for_held_keys(int64_t wait_ns, bool* for_held);
 // Reads what has arrived, without waiting, and takes a held start of a
 // sequence as it is once its wait is over.
 void read_arrivals();

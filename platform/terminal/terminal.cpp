@@ -109,13 +109,8 @@ void platform_idle(int32_t until) {
     int64_t wait = nanoseconds_until_reading(terminal.clock, until);
     // A key's sequence that came in part is taken as it is when its wait
     // ends, unless its rest comes first.
-    int64_t held = held_keys_due();
-    bool for_held = false;
-    if (held >= 0) {
-        int64_t now = monotonic_ns();
-        for_held = held - now < wait;
-        if (for_held) wait = held > now ? held - now : 0;
-    }
+    bool for_held;
+    wait = wait_for_held_keys(wait, &for_held);
     if (wait <= 0 && !for_held) return;
     pollfd keyboard{KEYBOARD_FD, POLLIN, 0};
     timespec timeout = timespec_of(wait);

@@ -56,6 +56,13 @@ int64_t held_keys_deadline(const KeyReader& reader) {
     return reader.held_length == 0 ? -1 : reader.held_since_ns + SEQUENCE_WAIT_NS;
 }
 
+int64_t wait_for_held_keys(const KeyReader& reader, int64_t now_ns, int64_t wait_ns, bool* for_held) {
+    int64_t held = held_keys_deadline(reader);
+    *for_held = held >= 0 && held - now_ns < wait_ns;
+    if (!*for_held) return wait_ns;
+    return held > now_ns ? held - now_ns : 0;
+}
+
 int finish_held_keys(KeyReader& reader, KeyBuffer* keys, int64_t now_ns) {
     int reports = 0;
     if (reader.held_length == 0 || now_ns < held_keys_deadline(reader)) return 0;

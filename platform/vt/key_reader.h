@@ -27,6 +27,9 @@ int read_keys(KeyReader& reader, KeyBuffer* keys, const uint8_t* bytes, int leng
 // When the held start of a sequence is to be taken as it is; -1 when
 // nothing is held.
 int64_t held_keys_deadline(const KeyReader& reader);
+// An idle's wait of wait_ns from now_ns, cut to the held start of a
+// sequence's deadline where that comes first; *for_held says whether it was.
+int64_t wait_for_held_keys(const KeyReader& reader, int64_t now_ns, int64_t wait_ns, bool* for_held);
 // Takes what is held as it is once its deadline has come; returns the
 // answers among it, as read_keys does.
 int finish_held_keys(KeyReader& reader, KeyBuffer* keys, int64_t now_ns);

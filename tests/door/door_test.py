@@ -78,14 +78,16 @@ class CallersTerminal:
 
 
 class Line:
-    """A line of `rate` bytes a second: how many it may carry now."""
+    """A line of `rate` bytes a second: how many it may carry now. What a
+    busy machine kept the test from carrying in time is carried late, up to
+    a fifth of a second's worth, so that the line keeps its rate."""
 
     def __init__(self, rate):
         self.rate, self.credit, self.clock = rate, 0.0, time.monotonic()
 
     def room(self):
         now = time.monotonic()
-        self.credit = min(self.credit + (now - self.clock) * self.rate, self.rate * 0.05 + 1)
+        self.credit = min(self.credit + (now - self.clock) * self.rate, self.rate * 0.2 + 1)
         self.clock = now
         return int(self.credit)
 

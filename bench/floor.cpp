@@ -1,6 +1,6 @@
 // The marquee's floor: exactly the job a marquee frame needs and nothing
-// more. In raw mode on its terminal it writes 9 bytes every 0.11 s (what a
-// marquee step costs twad) and between them sleeps in ppoll on the
+// more. In raw mode on its terminal it writes 9 bytes at once and then
+// every 0.11 s (what a marquee step costs twad) and between them sleeps in ppoll on the
 // keyboard, reading what comes; Escape or a hang-up ends it.
 #include <poll.h>
 #include <termios.h>
@@ -26,7 +26,7 @@ int main() {
     raw = saved;
     cfmakeraw(&raw);
     tcsetattr(0, TCSANOW, &raw);
-    long long next = now_ns() + PERIOD_NS;
+    long long next = now_ns();  // the first frame at once: the start-up's floor
     for (;;) {
         long long wait = next - now_ns();
         if (wait <= 0) {

@@ -12,11 +12,13 @@
 // 2. A resize storm: two twads side by side, one of them resized 100 times
 //    a second for 10 seconds: bytes and processor time against the calm
 //    one, and whether the picture after the storm is the calm one's.
-// 3. The start-up: exec to the complete title, in time and processor time.
+// 3. The start-up: exec to the complete title, in time and processor time,
+//    beside the floor's first frame.
 // 4. Escape 0.3 s after a 200-character paste: how long the closing takes to
 //    come.
 //
 // usage: twad_bench [PROGRAM [WINDOW_SECONDS [ROUNDS [INSTANCES]]]]
+// (a window of 0 measures the start-up and the paste alone)
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
@@ -287,21 +289,35 @@ void resize_storm(const char* program) {
     finish(storm);
 }
 
-// 3. From exec to the complete title.
-void startup(const char* program, int runs) {
-    std::vector<double> times, processor;
+// 3. From exec to the complete title, beside the floor's first frame: the
+// runs take turns, so that both see the machine alike.
+bool first_frame(const Process& p) { return !p.output.empty(); }
+
+void startup(const char* program, const char* floor, int runs) {
+    struct Side {
+        const char* path;
+        bool (*done)(const Process&);
+        std::vector<double> times, processor;
+    } sides[2] = {{program, title_complete, {}, {}}, {floor, first_frame, {}, {}}};
     for (int run = 0; run < runs; ++run) {
-        auto begin = Clock::now();
-        Process p = start(program);
-        std::vector<Process*> one{&p};
-        while (!title_complete(p) && seconds_since(begin) < 5) pump(one, 1);
-        times.push_back(1000 * std::chrono::duration<double>(p.reads.back() - begin).count());
-        processor.push_back(1000 * processor_seconds(p.pid));
-        finish(p);
+        for (Side& side : sides) {
+            auto begin = Clock::now();
+            Process p = start(side.path);
+            std::vector<Process*> one{&p};
+            while (!side.done(p) && seconds_since(begin) < 5) pump(one, 1);
+            side.times.push_back(p.reads.empty() ? 5000.0
+                                                 : 1000 * std::chrono::duration<double>(p.reads.back() - begin).count());
+            side.processor.push_back(1000 * processor_seconds(p.pid));
+            finish(p);
+        }
     }
     std::printf("start-up: exec to the complete title %.2f ms (%s), processor %.2f ms (%s), %d runs\n",
-                median(times), spread(times, "%.2f-%.2f").c_str(), median(processor),
-                spread(processor, "%.2f-%.2f").c_str(), runs);
+                median(sides[0].times), spread(sides[0].times, "%.2f-%.2f").c_str(), median(sides[0].processor),
+                spread(sides[0].processor, "%.2f-%.2f").c_str(), runs);
+    std::printf("  the floor's first frame %.2f ms (%s), processor %.2f ms (%s): ratio %.2f, processor %.2f\n",
+                median(sides[1].times), spread(sides[1].times, "%.2f-%.2f").c_str(), median(sides[1].processor),
+                spread(sides[1].processor, "%.2f-%.2f").c_str(), median(sides[0].times) / median(sides[1].times),
+                median(sides[0].processor) / median(sides[1].processor));
 }
 
 // 4. Escape 0.3 s after a 200-character paste.
@@ -329,9 +345,11 @@ int main(int argc, char** argv) {
     int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
     int instances = argc > 4 ? std::atoi(argv[4]) : 8;
     signal(SIGPIPE, SIG_IGN);
-    marquee(program, FLOOR_PATH, window, rounds, instances);
-    resize_storm(program);
-    startup(program, 15);
+    if (window > 0) {  // 0: the start-up and the paste alone
+        marquee(program, FLOOR_PATH, window, rounds, instances);
+        resize_storm(program);
+    }
+    startup(program, FLOOR_PATH, 15);
     escape_after_paste(program);
     return 0;
 }

@@ -41,7 +41,7 @@ TEST(FreshDebian, ThePackageCommandMakesAPackageWithItsDependencies) {
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0) << said;
     EXPECT_NE(said.find("Depends: libc6"), std::string::npos) << said;
-    EXPECT_NE(said.find("libtinfo"), std::string::npos) << said;
+    EXPECT_EQ(said.find("libstdc++"), std::string::npos) << said;
     EXPECT_NE(said.find("Section: games"), std::string::npos) << said;
 }
 

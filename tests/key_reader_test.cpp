@@ -109,4 +109,44 @@ TEST(KeyReader, AHeldSequenceSaysWhenItIsDue) {
     EXPECT_EQ(held_keys_deadline(reader), -1);
 }
 
+// Reads `bytes` as the terminal program does, in pieces no longer than the
+// reader says belong together, stopping where an Escape is buffered; returns what
+// was left unread.
+std::string left_unread(KeyReader& reader, const std::string& bytes) {
+    KeyBuffer keys;
+    size_t at = 0;
+    while (at < bytes.size() && !keys.holds_escape) {
+        size_t piece = size_t(bytes_sure_to_belong(reader));
+        if (piece > bytes.size() - at) piece = bytes.size() - at;
+        read_keys(reader, &keys, reinterpret_cast<const uint8_t*>(bytes.data() + at), int(piece), 0);
+        at += piece;
+    }
+    finish_held_keys(reader, &keys, SEQUENCE_WAIT_NS);
+    return bytes.substr(at);
+}
+
+TEST(KeyReader, ReadsNothingPastAnEscapeHoweverSequencesEnd) {
+    struct Case {
+        const char* held;
+        int sure;
+    };
+    const Case cases[] = {
+        {"", 1},        {"\x1b", 1},     {"\x1b[", 1},   {"\x1b[2", 1},  {"\x1b[21;", 2},
+        {"\x1b[1;", 2}, {"\x1b[21;1", 1}, {"\x1bO", 1},  {"\x1b[?1;", 1}, {"\x1b[;", 1},
+    };
+    for (const Case& c : cases) {
+        KeyReader reader;
+        read_keys(reader, nullptr, reinterpret_cast<const uint8_t*>(c.held), int(std::string(c.held).size()), 0);
+        EXPECT_EQ(bytes_sure_to_belong(reader), c.sure) << "held " << std::string(c.held).substr(1);
+    }
+    // Sequences, then Escape and a command typed for the shell: the Escape
+    // ends the reading, and of what follows only the byte that shows the
+    // Escape was alone is read.
+    const char* const before[] = {"\x1b[21;1R", "\x1b[A", "\x1b[1;5A", "\x1b[1;5R", "\x1b[3~", "\x1bOA", "x"};
+    for (const char* sequence : before) {
+        KeyReader reader;
+        EXPECT_EQ(left_unread(reader, std::string(sequence) + "\x1b" "ls\r"), "s\r") << std::string(sequence).substr(1);
+    }
+}
+
 }  // namespace

@@ -38,7 +38,7 @@ if command -v lintian > /dev/null; then
   echo "lintian: ${said:-nothing to say}"
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == *libc6* && $depends == *libtinfo* ]] || fail "Depends: $depends"
+[[ $depends == *libc6* && $depends != *libstdc++* ]] || fail "Depends: $depends"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "Version: $(dpkg-deb -f "$deb" Version)"
 dpkg-deb -x "$deb" "$work/root"
 [ "$("$work/root/usr/games/twad" --version | head -n 1)" = "twad $version" ] || fail "the packaged program's version"

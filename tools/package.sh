@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 . tools/packages.sh
 # dpkg-shlibdeps (dpkg-dev) and file work out the package's dependencies.
-need_packages cmake g++ make libncurses-dev dpkg-dev file
+need_packages cmake g++ make dpkg-dev file
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2> /dev/null || date +%s)
 fi

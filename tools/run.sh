@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . tools/packages.sh
-need_packages cmake g++ make libncurses-dev
+need_packages cmake g++ make
 
 cmake --preset run > /dev/null
 cmake --build --preset run -j "$(nproc)" > /dev/null

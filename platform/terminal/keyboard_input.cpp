@@ -25,33 +25,33 @@ bool keyboard_ready(int timeout_ms) {
     return ready > 0;
 }
 
-// Up to this many bytes waiting are keys typed, and are read one at a
-// time, so that nothing is read past the Escape that ends the marquee: what
-// follows it stays in the terminal for the shell. More are a paste or a
-// flood, read in one piece, bytes after an Escape in it included.
+// Up to this many bytes waiting are keys typed, and are read no further
+// than the key reader can be sure of, so that nothing is read past the
+// Escape that ends the marquee: what follows it stays in the terminal for
+// the shell. More are a paste or a flood, read in one piece, bytes after an
+// Escape in it included.
 constexpr int TYPED_BYTES = 8;
 
-// Reads what has arrived, at most room bytes, and no more than that: bytes
-// that come after stay in the terminal. 0 when nothing was there.
-int read_arrived(uint8_t* into, int room) {
+// How many bytes the terminal has waiting; at least 1 once it said it has
+// something to read.
+int bytes_waiting() {
     int waiting = 0;
-    if (ioctl(KEYBOARD_FD, FIONREAD, &waiting) != 0 || waiting <= TYPED_BYTES) waiting = 1;
-    ssize_t n = read(KEYBOARD_FD, into, size_t(waiting < room ? waiting : room));
-    if (n < 0 && errno == EIO) terminal_lost();
-    return n > 0 ? int(n) : 0;
+    if (ioctl(KEYBOARD_FD, FIONREAD, &waiting) != 0 || waiting < 1) waiting = 1;
+    return waiting;
 }
 
-// One arrival into the key reader. After a lone Escape it reads one byte
-// first: a sequence's second byte ('[', 'O', another ESC) goes on with it,
-// anything else was typed after the Escape and, like all that follows an
-// Escape, is no key; what comes after that byte stays for the shell.
-void read_one_arrival() {
+// Reads some of the `waiting` bytes into the key reader; returns how many
+// it read, 0 when nothing was there after all.
+int read_one_arrival(int waiting) {
     uint8_t bytes[256];
-    const KeyReader& reader = terminal.reader;
-    bool lone_escape = reader.held_length == 1 && reader.held[0] == KEY_ESCAPE;
-    int length = read_arrived(bytes, lone_escape ? 1 : int(sizeof bytes));
+    int room = int(sizeof bytes);
+    if (waiting <= TYPED_BYTES) room = bytes_sure_to_belong(terminal.reader);
+    ssize_t n = read(KEYBOARD_FD, bytes, size_t(waiting < room ? waiting : room));
+    if (n < 0 && errno == EIO) terminal_lost();
+    if (n <= 0) return 0;
     int64_t now = monotonic_ns();
-    note_answers(terminal.pacing, now, read_keys(terminal.reader, &terminal.keys, bytes, length, now));
+    note_answers(terminal.pacing, now, read_keys(terminal.reader, &terminal.keys, bytes, int(n), now));
+    return int(n);
 }
 
 // A sequence held past its wait is what it is.
@@ -71,13 +71,26 @@ int64_t wait_for_held_keys(int64_t wait_ns, bool* for_held) {
     return wait_for_held_keys(terminal.reader, monotonic_ns(), wait_ns, for_held);
 }
 
-void read_arrivals() {
+void read_arrivals(bool ready) {
     if (terminal.keyboard_quiet) {
         terminal.keyboard_quiet = false;
     } else {
-        // A flood is read a bounded piece at a time, dropped where the
-        // buffer is full, so that it holds nothing up.
-        for (int reads = 0; reads < 16 && keys_wanted() && keyboard_ready(0); ++reads) read_one_arrival();
+        // What the terminal says it has is read, and no more is asked for:
+        // the idle's wait sees what comes next. A flood is read a bounded
+        // piece at a time, dropped where the buffer is full, so that it
+        // holds nothing up.
+        int waiting = 0;
+        for (int reads = 0; reads < 16 && keys_wanted(); ++reads) {
+            if (waiting == 0) {
+                if (!ready && !keyboard_ready(0)) break;
+                waiting = bytes_waiting();
+            }
+            ready = false;
+            int read = read_one_arrival(waiting);
+            if (read == 0) break;
+            waiting = read < waiting ? waiting - read : 0;
+            if (waiting == 0) break;
+        }
     }
     finish_held_keys_if_due();
 }
@@ -90,7 +103,7 @@ bool keys_were_dropped() {
 
 bool take_buffered_key(KeyEntry* entry) {
     if (terminal.reading == Reading::NOT_YET) terminal.reading = Reading::ON;
-    read_arrivals();
+    read_arrivals(false);
     if (!take_entry(terminal.keys, entry)) return false;
     if (entry->character == KEY_ESCAPE) terminal.reading = Reading::OVER;
     return true;
@@ -113,6 +126,9 @@ void wait_for_a_fresh_key() {
     terminal.keys = KeyBuffer{};
     terminal.reader = KeyReader{};
     keyboard_ready(-1);
+    // The whole key, and what came with it, but nothing after.
     uint8_t bytes[256];
-    read_arrived(bytes, int(sizeof bytes));
+    int waiting = bytes_waiting();
+    if (read(KEYBOARD_FD, bytes, size_t(waiting < int(sizeof bytes) ? waiting : int(sizeof bytes))) < 0 && errno == EIO)
+        terminal_lost();
 }

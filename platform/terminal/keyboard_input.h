@@ -20,9 +20,10 @@ bool keys_wanted();
 // that came alone is taken as it is, unless its rest comes first;
 // *for_held says whether it was.
 int64_t wait_for_held_keys(int64_t wait_ns, bool* for_held);
-// Reads what has arrived, without waiting, and takes a held start of a
-// sequence as it is once its wait is over.
-void read_arrivals();
+// Reads what has arrived, without waiting (`ready`: the idle's wait has
+// just said something has), and takes a held start of a sequence as it is
+// once its wait is over.
+void read_arrivals(bool ready);
 
 // True once after keys were dropped from a full buffer.
 bool keys_were_dropped();

@@ -63,7 +63,7 @@ uint16_t platform_start() {
     const char* term = std::getenv("TERM");
     ColourMode colours = colour_mode_for(std::getenv("COLORTERM"), term, std::getenv("STY"), std::getenv("TMUX"));
     start_presenting(colours, glyphs_of_locale(),
-                     erases_in_background_colour(term, terminal.screen_fd));
+                     erases_in_background_colour(term));
     install_signal_handlers();
     return 0;
 }
@@ -116,8 +116,11 @@ void platform_idle(int32_t until) {
     timespec timeout = timespec_of(wait);
     bool watched = keys_wanted();
     int ready = ppoll(&keyboard, nfds_t(watched ? 1 : 0), &timeout, nullptr);
-    if (ready > 0 || for_held) read_arrivals();
-    terminal.keyboard_quiet = watched && ready == 0 && !for_held;
+    if (ready > 0 && !(keyboard.revents & POLLIN)) terminal_lost();  // hung up
+    if (ready > 0 || for_held) read_arrivals(ready > 0);
+    // What the idle found is read: the key check that follows need not ask
+    // again.
+    terminal.keyboard_quiet = watched && !for_held;
 }
 
 bool platform_break_check() { return true; }

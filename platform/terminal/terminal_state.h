@@ -55,8 +55,8 @@ struct TerminalState {
     Reading reading = Reading::NOT_YET;
     KeyBuffer keys;
     KeyReader reader;  // what arrived, decoded as it comes
-    // The idle's wait ran out with the keyboard watched: nothing has come,
-    // and the next key check need not ask again.
+    // The idle watched the keyboard and read what came, if anything did:
+    // the next key check need not ask again.
     bool keyboard_quiet = false;
 
     // The clock: local time at start, and the monotonic clock then.

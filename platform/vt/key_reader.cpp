@@ -52,6 +52,14 @@ int read_keys(KeyReader& reader, KeyBuffer* keys, const uint8_t* bytes, int leng
     return reports;
 }
 
+int bytes_sure_to_belong(const KeyReader& reader) {
+    if (reader.held_length < 4 || reader.held[0] != 0x1b || reader.held[1] != '[') return 1;
+    for (int i = 2; i < reader.held_length - 1; ++i) {
+        if (reader.held[i] < '0' || reader.held[i] > '9') return 1;
+    }
+    return reader.held[reader.held_length - 1] == ';' ? 2 : 1;
+}
+
 int64_t held_keys_deadline(const KeyReader& reader) {
     return reader.held_length == 0 ? -1 : reader.held_since_ns + SEQUENCE_WAIT_NS;
 }

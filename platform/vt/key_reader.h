@@ -24,6 +24,11 @@ struct KeyReader {
 // The bytes that arrived at now_ns, into keys (null: every key dropped);
 // returns how many answers to the position question were among them.
 int read_keys(KeyReader& reader, KeyBuffer* keys, const uint8_t* bytes, int length, int64_t now_ns);
+// How many bytes a reader that must leave all that follows a lone Escape
+// unread can take next in one piece: 1, but 2 once a CSI has come to its
+// first ';' (a key's modifier or an answer's column, and the final byte,
+// are still to come).
+int bytes_sure_to_belong(const KeyReader& reader);
 // When the held start of a sequence is to be taken as it is; -1 when
 // nothing is held.
 int64_t held_keys_deadline(const KeyReader& reader);

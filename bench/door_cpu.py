@@ -37,7 +37,7 @@ def one_round():
         process = subprocess.Popen(programs[name], stdin=theirs, stdout=theirs)
         theirs.close()
         ours.setblocking(False)
-        caller = {"process": process, "socket": ours, "tail": b"", "asked": 0}
+        caller = {"process": process, "socket": ours, "tail": b"", "asked": 0, "frames": 0}
         chosen.register(ours, selectors.EVENT_READ, caller)
         runs[name].append(caller)
         time.sleep(0.1 / len(order))
@@ -55,28 +55,47 @@ def one_round():
                 asked = seen.count(b"\x1b[6n")
                 if asked:
                     caller["socket"].send(b"\x1b[21;1R" * asked)
-                caller["tail"] = seen[-3:] if not asked else b""
+                # A frame starts with its move to row 21; the tail is too
+                # short to hold a move or a question already counted.
+                caller["frames"] += seen.count(b"\x1b[21;")
+                caller["tail"] = seen[-3:] if not seen.endswith(b"\x1b[6n") else b""
 
     pump(3)  # past the title
     before = {name: [processor_seconds(c["process"].pid) for c in cs] for name, cs in runs.items()}
+    for cs in runs.values():
+        for c in cs:
+            c["frames"] = 0
     pump(window)
     after = {name: [processor_seconds(c["process"].pid) for c in cs] for name, cs in runs.items()}
+    frames = {name: [c["frames"] for c in cs] for name, cs in runs.items()}
     for cs in runs.values():
         for c in cs:
             c["process"].kill()
             c["process"].wait()
             c["socket"].close()
-    return {name: statistics.median((a - b) / window * 1000 for a, b in zip(after[name], before[name]))
-            for name in runs}
+    per_second = {name: statistics.median((a - b) / window * 1000 for a, b in zip(after[name], before[name]))
+                  for name in runs}
+    # Microseconds a frame: the door draws about 9.4 frames a second (its
+    # clock's hundredths fall 0.10 or 0.11 s apart), the floor 10.
+    per_frame = {name: statistics.median((a - b) * 1e6 / max(1, f)
+                                         for a, b, f in zip(after[name], before[name], frames[name]))
+                 for name in runs}
+    return per_second, per_frame
 
 
-results = [one_round() for _ in range(rounds)]
+outcomes = [one_round() for _ in range(rounds)]
+results = [o[0] for o in outcomes]
+frame_results = [o[1] for o in outcomes]
 for name in programs:
     per = [r[name] for r in results]
+    frame = [r[name] for r in frame_results]
     print(f"{name:8} ms of processor a second per caller: median {statistics.median(per):.3f} "
-          f"({min(per):.3f}-{max(per):.3f})")
+          f"({min(per):.3f}-{max(per):.3f}); a frame {statistics.median(frame):.1f} us")
 ratios = [r["door"] / r["floor"] for r in results]
+frame_ratios = [r["door"] / r["floor"] for r in frame_results]
 errors = [r["floor 2"] / r["floor"] for r in results]
 print(f"door / floor: {statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f}); "
       f"the bench's own error (floor 2 / floor): {statistics.median(errors):.2f} "
       f"({min(errors):.2f}-{max(errors):.2f}); {callers} callers of each, {window:.0f} s, {rounds} rounds")
+print(f"door / floor per frame: {statistics.median(frame_ratios):.2f} "
+      f"({min(frame_ratios):.2f}-{max(frame_ratios):.2f})")

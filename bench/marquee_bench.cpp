@@ -166,13 +166,21 @@ struct Side {
         for (const Process& p : processes) seconds.push_back(processor_in_window(p));
         return seconds;
     }
+    // Over the frames each drew in the window: twad draws 9.4 a second
+    // (its clock's hundredths fall 0.10 or 0.11 s apart), the floor 9.1.
+    std::vector<double> processor_per_frame() const {
+        std::vector<double> seconds;
+        for (const Process& p : processes)
+            seconds.push_back(processor_in_window(p) / double(std::max<size_t>(1, p.read_count[1] - p.read_count[0])));
+        return seconds;
+    }
 };
 
 // 1. The marquee against the floor.
 void marquee(const char* program, const char* floor, double window, int rounds, int instances) {
     std::vector<double> ratios, self_ratios, twad_shares, floor_shares, frames_per_second, mean_intervals,
         bytes_per_frame, wake_ups;
-    std::vector<double> intervals, all_twad, all_floor;
+    std::vector<double> intervals, all_twad, all_floor, frame_ratios;
     Side sides[] = {{Copies(program, instances, "twad"), {}}, {Copies(floor, instances, "floor"), {}},
                     {Copies(floor, instances, "second_floor"), {}}};
     Side &twads = sides[0], &floors = sides[1], &second_floors = sides[2];
@@ -213,6 +221,7 @@ void marquee(const char* program, const char* floor, double window, int rounds, 
         }
         for (double cpu : floor_cpu) floor_shares.push_back(100 * cpu / window);
         ratios.push_back(median(twad_cpu) / median(floor_cpu));
+        frame_ratios.push_back(median(twads.processor_per_frame()) / median(floors.processor_per_frame()));
         self_ratios.push_back(median(second_floors.processor()) / median(floor_cpu));
         all_twad.insert(all_twad.end(), twad_cpu.begin(), twad_cpu.end());
         all_floor.insert(all_floor.end(), floor_cpu.begin(), floor_cpu.end());
@@ -229,6 +238,8 @@ void marquee(const char* program, const char* floor, double window, int rounds, 
                 spread(floor_shares, "%.3f-%.3f").c_str());
     std::printf("  ratio to the floor: %.2f, the median of the rounds' (%s); all instances pooled: %.2f\n",
                 median(ratios), spread(ratios, "%.2f-%.2f").c_str(), median(all_twad) / median(all_floor));
+    std::printf("  per frame: %.2f, the median of the rounds' (%s)\n", median(frame_ratios),
+                spread(frame_ratios, "%.2f-%.2f").c_str());
     std::printf("  the second floor to the first: %.2f (%s), the bench's own error\n", median(self_ratios),
                 spread(self_ratios, "%.2f-%.2f").c_str());
     std::printf("  wake-ups: %.1f a second\n", median(wake_ups));

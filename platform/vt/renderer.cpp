@@ -177,22 +177,32 @@ bool plain_byte(uint8_t glyph, GlyphSet glyphs) {
 // move and no pen between them (the pen's own colours, plain glyphs, the
 // cursor right there, short of the last column, where the cursor waits to
 // wrap) go out in one piece, as put_cell would write them one by one. A
-// cell of a known row (seen) that is alike needs no writing, and ends the
-// run. Returns the column after the run.
+// cell of a known row (seen) that is alike needs no writing: it ends the
+// run unless a change follows closer than a move would cost, as write_gap
+// has it (a scrolled row is mostly changes with short gaps). Returns the
+// column after the run.
 int put_plain_run(TerminalView& view, std::string& out, int row, int column, const Cell* wanted, const Cell* seen,
                   int last_column) {
-    if (view.cursor_row != row || view.pen < 0) return column;
-    char bytes[SCREEN_COLUMNS];
-    int count = 0;
+    if (view.cursor_row != row || view.cursor_column != column || view.pen < 0) return column;
+    const int pen = view.pen;
+    const int start = column;
     int end = last_column < view.columns ? last_column : view.columns - 1;
-    for (; column <= end && view.cursor_column == column; ++column) {
+    for (; column <= end; ++column) {
         const Cell& cell = wanted[column - 1];
-        if (seen != nullptr && looks_alike(seen[column - 1], cell)) break;
-        if (cell.attribute != view.pen || !plain_byte(cell.glyph, view.glyphs)) break;
-        bytes[count++] = char(cell.glyph);
-        view.cells[row - 1][column - 1] = cell;
-        view.cursor_column = column + 1;
+        if (cell.attribute != pen || !plain_byte(cell.glyph, view.glyphs)) break;
+        // (A cell that only looks alike goes out too: a byte, and right.)
+        const Cell& shown = seen != nullptr ? seen[column - 1] : cell;
+        if (seen != nullptr && shown.glyph == cell.glyph && shown.attribute == cell.attribute) {
+            int next = first_raw_difference(seen, wanted, column, end);
+            if (next >= end || next - (column - 1) > LONGEST_GAP_WRITTEN) break;
+        }
     }
+    int count = column - start;
+    if (count == 0) return column;
+    char bytes[SCREEN_COLUMNS];
+    for (int i = 0; i < count; ++i) bytes[i] = char(wanted[start - 1 + i].glyph);
+    __builtin_memcpy(&view.cells[row - 1][start - 1], &wanted[start - 1], size_t(count) * sizeof(Cell));
+    view.cursor_column = column;
     out.append(bytes, size_t(count));
     return column;
 }

@@ -22,5 +22,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/co
               ${PROJECT_BINARY_DIR}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME twad)
+# The title as a display file, for a board's logon screens and bulletins.
+install(FILES ${TWAD_ANS} DESTINATION ${CMAKE_INSTALL_DATADIR}/twad)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/systemd/twad-door.socket ${PROJECT_SOURCE_DIR}/packaging/systemd/twad-door@.service
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

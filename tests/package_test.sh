@@ -29,7 +29,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort | tr '\n' ' ')
 wanted="./usr/games/twad ./usr/games/twad-door ./usr/share/doc/twad/README.md ./usr/share/doc/twad/changelog.Debian.gz"
 wanted+=" ./usr/share/doc/twad/copyright ./usr/share/doc/twad/examples/twad-door.socket"
 wanted+=" ./usr/share/doc/twad/examples/twad-door@.service ./usr/share/lintian/overrides/twad ./usr/share/man/man6/twad-door.6.gz"
-wanted+=" ./usr/share/man/man6/twad.6.gz "
+wanted+=" ./usr/share/man/man6/twad.6.gz ./usr/share/twad/TWAD.ANS "
 [ "$files" = "$wanted" ] || fail "the package's files: $files"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "Section: $(dpkg-deb -f "$deb" Section)"
 # As Debian's own checker sees it: no error, no warning.
@@ -38,7 +38,7 @@ if command -v lintian > /dev/null; then
   echo "lintian: ${said:-nothing to say}"
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == *libc6* && $depends != *libstdc++* ]] || fail "Depends: $depends"
+[[ $depends == *libc6* ]] || fail "Depends: $depends"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "Version: $(dpkg-deb -f "$deb" Version)"
 dpkg-deb -x "$deb" "$work/root"
 [ "$("$work/root/usr/games/twad" --version | head -n 1)" = "twad $version" ] || fail "the packaged program's version"

@@ -1154,26 +1154,20 @@ def case_telnet_through_luit():
         listener.close()
 
 
-def case_ansilove_renders_the_title():
-    # The title's byte stream as the ANSI art scene's renderer draws it, cell
-    # by cell against the fixture: each cell's 8 x 16 pixels are the glyph
-    # ansilove draws for the fixture's code page 437 byte (from a sheet of
-    # those glyphs it drew in white), in the fixture's colour of the VGA
-    # palette, on black.
+def ansilove_cells_unlike(data, rows, name):
+    """How many cells of `rows` (rows from 1: lists of (code page 437 byte,
+    glyph, colour), None for a row not judged) ansilove draws otherwise from
+    data: each cell's 8 x 16 pixels must be the glyph ansilove draws for the
+    byte (from a sheet of those glyphs it drew in white), in the colour of
+    the VGA palette, on black. Returns the count and the picture's size."""
     import zlib
-    call = Call(link="socket")
-    try:
-        run_to_the_end(call, escape_after=0.5)
-    finally:
-        call.close()
-    title = fixtures.title()
-    glyphs = sorted({cell[0] for row in title for cell in row})
+    glyphs = sorted({cell[0] for row in rows if row for cell in row})
     folder = tempfile.mkdtemp(prefix="twad-ansilove-")
 
-    def render(name, data):
-        source, picture = os.path.join(folder, name + ".ans"), os.path.join(folder, name + ".png")
+    def render(file_name, content):
+        source, picture = os.path.join(folder, file_name + ".ans"), os.path.join(folder, file_name + ".png")
         with open(source, "wb") as f:
-            f.write(data)
+            f.write(content)
         subprocess.run(["ansilove", "-c", "80", "-o", picture, source], check=True, capture_output=True,
                        preexec_fn=die_with_this_test)
         return read_png(picture, zlib)
@@ -1182,24 +1176,90 @@ def case_ansilove_renders_the_title():
     masks = {}
     for i, glyph in enumerate(glyphs):
         masks[glyph] = tuple(sheet(i * 8 + x, y) == 0xFFFFFF for y in range(16) for x in range(8))
-    check(len(set(masks.values())) == len(glyphs), "ansilove draws two of the title's glyphs alike")
-    width, height, pixel = render("title", title_part(call.output))
+    check(len(set(masks.values())) == len(glyphs), "ansilove draws two of the glyphs alike")
+    width, height, pixel = render(name, data)
     palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
-    check(width == 640 and height >= 20 * 16, f"ansilove drew {width} x {height} pixels")
     wrong = 0
-    for r, row in enumerate(title[:20], start=1):
-        if r == 21 or r * 16 > height:
+    for r, row in enumerate(rows, start=1):
+        if row is None:
+            continue
+        if r * 16 > height:
+            wrong += len(row)
             continue
         for c, (glyph, _, colour) in enumerate(row, start=1):
             shown = [pixel((c - 1) * 8 + x, (r - 1) * 16 + y) for y in range(16) for x in range(8)]
             wanted = [palette[colour] if lit else 0 for lit in masks[glyph]]
             if shown != wanted:
                 if wrong < 3:
-                    print(f"row {r}, column {c}: not glyph {glyph:02X} in colour {colour}")
+                    print(f"{name}: row {r}, column {c}: not glyph {glyph:02X} in colour {colour}")
                 wrong += 1
+    shutil.rmtree(folder, ignore_errors=True)
+    return wrong, width, height
+
+
+def case_ansilove_renders_the_title():
+    # The title's byte stream as the ANSI art scene's renderer draws it, cell
+    # by cell against the fixture (rows 1-20: row 21 is the marquee's).
+    call = Call(link="socket")
+    try:
+        run_to_the_end(call, escape_after=0.5)
+    finally:
+        call.close()
+    title = fixtures.title()
+    wrong, width, height = ansilove_cells_unlike(title_part(call.output), title[:20], "title")
+    check(width == 640 and height >= 20 * 16, f"ansilove drew {width} x {height} pixels")
     print(f"ansilove: {width} x {height} pixels, {wrong} cells of rows 1-20 unlike the fixture")
     check(wrong == 0, f"{wrong} cells of the title as ansilove draws it unlike the fixture")
+
+
+def read_sauce(record):
+    """The fields of a 128-byte SAUCE record, as its format lays them out."""
+    check(len(record) == 128, f"a SAUCE record of {len(record)} bytes")
+    fields = {}
+    at = 0
+    for name, size in [("id", 5), ("version", 2), ("title", 35), ("author", 20), ("group", 20), ("date", 8),
+                       ("file_size", 4), ("data_type", 1), ("file_type", 1), ("tinfo1", 2), ("tinfo2", 2),
+                       ("tinfo3", 2), ("tinfo4", 2), ("comments", 1), ("flags", 1), ("tinfos", 22)]:
+        raw = record[at:at + size]
+        at += size
+        if name in ("id", "version", "title", "author", "group", "date"):
+            fields[name] = raw.decode("cp437").rstrip(" ")
+        elif name == "tinfos":
+            fields[name] = raw.rstrip(b"\0").decode("cp437")
+            fields["tinfos_padding"] = raw[len(raw.rstrip(b"\0")):]
+        else:
+            fields[name] = int.from_bytes(raw, "little")
+    return fields
+
+
+def case_twad_ans_display_file():
+    # TWAD.ANS as a board shows it: the art up to the end-of-file byte,
+    # nothing after it but the SAUCE record, whose fields say what the art
+    # is; ansilove draws the title and, on row 21, the message's first 80
+    # characters in the marquee's white.
+    with open(os.path.join(BUILD, "TWAD.ANS"), "rb") as f:
+        data = f.read()
+    end = data.find(b"\x1a")
+    check(end > 0, "no end-of-file byte in TWAD.ANS")
+    check(len(data) == end + 1 + 128, f"{len(data) - end - 1} bytes after the end-of-file byte, not the 128 of SAUCE")
+    art = data[:end]
+    check(all(b >= 0x20 or b in (0x1B, 0x0D, 0x0A) for b in art), "a control byte in the art other than ESC, CR, LF")
+    check(b"\x1b[6n" not in art and b"\x1b[?" not in art, "a sequence ANSI.SYS does not know in the art")
+    sauce = read_sauce(data[end + 1:])
+    wanted = {"id": "SAUCE", "version": "00", "title": "The Thistlewickharbor BBS", "author": "Quillrat",
+              "group": "TideWyrm", "date": "19960601", "file_size": end, "data_type": 1, "file_type": 1,
+              "tinfo1": 80, "tinfo2": 22, "tinfos": "IBM VGA"}
+    for name, value in wanted.items():
+        check(sauce[name] == value, f"SAUCE {name}: {sauce[name]!r}, not {value!r}")
+    check(set(sauce["tinfos_padding"]) <= {0}, "the font name padded with other than NUL")
+    title = fixtures.title()
+    message = fixtures_message()[:80]
+    rows = title[:20] + [[(ord(c), c, 15) for c in message]] + [title[21]]
+    wrong, width, height = ansilove_cells_unlike(data, rows, "TWAD.ANS")
+    print(f"TWAD.ANS: {len(data)} bytes, ansilove {width} x {height} pixels, {wrong} cells unlike the title")
+    check(width == 640 and height == 22 * 16, f"ansilove drew {width} x {height} pixels, not 22 rows of 80")
+    check(wrong == 0, f"{wrong} cells of TWAD.ANS as ansilove draws it unlike the title")
 
 
 def read_png(path, zlib):

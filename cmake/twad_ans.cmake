@@ -13,3 +13,7 @@ add_custom_command(OUTPUT ${TWAD_ANS_TOOL}
                    DEPENDS ${TWAD_ANS_SOURCES} VERBATIM)
 add_custom_command(OUTPUT ${TWAD_ANS} COMMAND ${TWAD_ANS_TOOL} ${TWAD_ANS} DEPENDS ${TWAD_ANS_TOOL} VERBATIM)
 add_custom_target(twad_ans ALL DEPENDS ${TWAD_ANS})
+if(TARGET twad)
+  # Installed with the Unix programs: building twad makes it too.
+  add_dependencies(twad twad_ans)
+endif()

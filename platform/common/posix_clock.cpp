@@ -1,6 +1,6 @@
 // The clock over the system's: the local time at start and the monotonic
 // clock since.
-#include "posix_clock.h"
+#include "host_clock.h"
 
 #include <ctime>
 
@@ -18,12 +18,4 @@ void start_clock(HostClock& clock) {
     time_t seconds = wall.tv_sec;
     localtime_r(&seconds, &local);
     clock.start_of_day_ns = nanoseconds_of_day(local.tm_hour, local.tm_min, local.tm_sec, wall.tv_nsec);
-}
-
-DosTime read_clock(const HostClock& clock) {
-    return time_at(clock.start_of_day_ns, monotonic_ns() - clock.start_monotonic_ns);
-}
-
-int64_t nanoseconds_until_reading(const HostClock& clock, int32_t hundredths) {
-    return nanoseconds_until(clock.start_of_day_ns, monotonic_ns() - clock.start_monotonic_ns, hundredths);
 }

@@ -4,5 +4,7 @@
 #pragma once
 
 // Replaces this process with the program `name` from this program's own
-// folder, with argv; returns only when that fails.
+// folder, with argv (on Windows, which replaces no process: runs it with
+// this one's inherited handles and ends with its status); returns only when
+// that fails.
 void run_sibling(const char* name, char** argv);

@@ -3,28 +3,20 @@
 // sequences (or as plain text to an ASCII caller), paced by the caller's
 // own terminal, or else by what the line takes; keys come from the
 // connection, telnet's commands taken out. The board's own terminal is
-// never opened.
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
+// never opened. The connection itself is the operating system's
+// (door_line.h); everything here is the same on every system.
 #include <string>
 
 #include "../../console/platform.h"
 #include "../common/day_clock.h"
+#include "../common/host_clock.h"
 #include "../common/key_buffer.h"
-#include "../common/posix_clock.h"
-#include "../common/posix_output_queue.h"
-#include "../common/posix_raw_mode.h"
 #include "../vt/key_reader.h"
 #include "../vt/renderer.h"
 #include "../vt/reply_pacing.h"
 #include "ascii_text.h"
 #include "door.h"
+#include "door_line.h"
 #include "telnet.h"
 
 namespace {
@@ -33,10 +25,6 @@ enum class Reading { NOT_YET, ON, OVER };
 
 struct DoorState {
     DoorConnection connection;
-    // The connection is a terminal (a stdio door through a pseudo-terminal)
-    // in raw mode while the run has its break checking off.
-    termios saved_settings{};
-    volatile sig_atomic_t raw_mode = 0;
     // Presenting: what the caller's terminal shows, and the rows changed
     // since the last frame that went out.
     TerminalView view{};
@@ -60,51 +48,11 @@ struct DoorState {
     int64_t time_out_ns = -1;
     int64_t idle_ns = -1;
     int64_t last_key_ns = 0;
-    unsigned long queue_query = 0;  // how the connection is asked what it still holds
 };
 
 DoorState door;
 
-void restore_settings() {
-    if (door.raw_mode) tcsetattr(door.connection.input, TCSANOW, &door.saved_settings);
-    door.raw_mode = 0;
-}
-
-// The caller hung up (end of input, a reset, a write with no reader):
-// nothing more is written, and the run ends at once.
-[[noreturn]] void hung_up() {
-    restore_settings();
-    _exit(0);
-}
-
-// A board's SIGHUP is the caller hanging up, and ends the run as every
-// other hang-up does; the other ending signals end it as they do.
-void on_ending_signal(int signal_number) {
-    restore_settings();
-    if (signal_number == SIGHUP) _exit(0);
-    signal(signal_number, SIG_DFL);
-    raise(signal_number);
-}
-
-// The bytes as they are: a hang-up ends the run.
-void send_raw(const std::string& bytes) {
-    const char* at = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = write(door.connection.output, at, left);
-        if (n > 0) {
-            at += n;
-            left -= size_t(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd output{door.connection.output, POLLOUT, 0};
-            poll(&output, 1, -1);
-        } else {
-            hung_up();
-        }
-    }
-}
+void send_raw(const std::string& bytes) { line_send(bytes.data(), bytes.size()); }
 
 void send(const std::string& bytes) {
     if (!door.connection.telnet) return send_raw(bytes);
@@ -130,7 +78,7 @@ void present(const TextScreen& screen, uint32_t changed_rows, bool always) {
     // connection's own queue where it has one, which sees what the door's
     // own socket or serial line has yet to carry between the answers.
     if (!always && (!frame_may_go(door.pacing, monotonic_ns()) ||
-                    (queue_worth_asking(door.pacing) && bytes_queued(door.connection.output, door.queue_query) > 0)))
+                    (queue_worth_asking(door.pacing) && line_queued() > 0)))
         return;
     door.out.clear();
     if (door.connection.ansi) {
@@ -158,24 +106,16 @@ void read_arrivals(bool ready) {
     bool quiet = door.quiet && !ready;
     door.quiet = false;
     for (int reads = 0; !quiet && reads < 16; ++reads) {
-        if (!ready || reads > 0) {
-            pollfd input{door.connection.input, POLLIN, 0};
-            int waiting = poll(&input, 1, 0);
-            if (waiting < 0 && errno == EINTR) continue;
-            if (waiting <= 0) break;
-        }
         uint8_t bytes[512];
-        ssize_t n = read(door.connection.input, bytes, sizeof bytes);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        if (n <= 0) hung_up();
+        int n = line_receive(bytes, int(sizeof bytes), ready && reads == 0);
+        if (n == 0) break;
         if (door.connection.telnet) {
             std::string data, replies;
-            telnet_read(door.telnet, bytes, int(n), data, &replies);
+            telnet_read(door.telnet, bytes, n, data, &replies);
             if (!replies.empty()) send_raw(replies);
             take_in(reinterpret_cast<const uint8_t*>(data.data()), int(data.size()));
         } else {
-            take_in(bytes, int(n));
+            take_in(bytes, n);
         }
         if (size_t(n) < sizeof bytes) break;
     }
@@ -202,10 +142,8 @@ int64_t time_out_at() {
 // Waits until until_ns at most for the caller to send something, and reads
 // it.
 void read_what_comes_by(int64_t until_ns) {
-    pollfd input{door.connection.input, POLLIN, 0};
     int64_t now = monotonic_ns();
-    timespec timeout = timespec_of(until_ns > now ? until_ns - now : 0);
-    if (ppoll(&input, 1, &timeout, nullptr) > 0) read_arrivals(true);
+    if (line_wait(until_ns > now ? until_ns - now : 0)) read_arrivals(true);
 }
 
 // At the end, an answer still on its way is waited for, so that it is not
@@ -236,13 +174,8 @@ void negotiate_the_line() {
 
 void door_connect(const DoorConnection& connection, long minutes_left) {
     door.connection = connection;
-    if (connection.telnet_line) {
-        // A write to a caller who is gone fails with EPIPE, and ends the run.
-        signal(SIGPIPE, SIG_IGN);
-        negotiate_the_line();
-    }
+    if (connection.telnet_line) negotiate_the_line();
     start_clock(door.clock);
-    door.queue_query = queue_query_of(connection.output);
     constexpr int64_t MINUTE_NS = 60 * NANOSECONDS_PER_SECOND;
     door.last_key_ns = monotonic_ns();
     if (minutes_left >= 0) door.time_out_ns = door.last_key_ns + int64_t(minutes_left) * MINUTE_NS;
@@ -253,9 +186,7 @@ void door_connect(const DoorConnection& connection, long minutes_left) {
 }
 
 uint16_t platform_start() {
-    // A write to a caller who is gone fails with EPIPE, and ends the run.
-    signal(SIGPIPE, SIG_IGN);
-    for (int signal_number : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) signal(signal_number, on_ending_signal);
+    line_start();
     reset_view(door.view, door.connection.rows, SCREEN_COLUMNS, ColourMode::ANSI_16, GlyphSet::CP437, true,
                Dialect::ANSI_SYS);
     return 0;
@@ -316,12 +247,9 @@ void platform_idle(int32_t until) {
     bool for_held;
     wait = wait_for_held_keys(door.reader, now, wait, &for_held);
     if (wait <= 0 && !for_held) return;
-    pollfd input{door.connection.input, POLLIN, 0};
-    timespec timeout = timespec_of(wait);
-    int ready = ppoll(&input, 1, &timeout, nullptr);
-    if (ready > 0) {
+    if (line_wait(wait)) {
         read_arrivals(true);
-    } else if (ready == 0) {
+    } else {
         if (for_held) read_arrivals(false);
         door.quiet = !for_held;
     }
@@ -329,19 +257,8 @@ void platform_idle(int32_t until) {
 
 bool platform_break_check() { return true; }
 
-// The caller's terminal, where it is one, in raw mode: keys one at a time,
-// no echo, no signal keys.
-void platform_set_break_check(bool on) {
-    if (on) {
-        restore_settings();
-        return;
-    }
-    int fd = door.connection.input;
-    if (!isatty(fd) || tcgetattr(fd, &door.saved_settings) != 0) return;
-    termios raw = raw_settings_of(door.saved_settings, true);
-    door.raw_mode = 1;
-    if (tcsetattr(fd, TCSANOW, &raw) != 0) door.raw_mode = 0;
-}
+// The caller's terminal, where it is one, in raw mode.
+void platform_set_break_check(bool on) { line_keys_raw(!on); }
 
 bool platform_redirected(int) { return false; }
 
@@ -360,14 +277,9 @@ void platform_place_report(const TextScreen& screen, CursorPlace place) {
 void platform_put_char(uint8_t character) { send(std::string(1, char(character))); }
 
 void platform_key_wait() {
-    pollfd input{door.connection.input, POLLIN, 0};
-    while (poll(&input, 1, -1) < 0 && errno == EINTR) {
-    }
     uint8_t byte;
-    if (read(door.connection.input, &byte, 1) <= 0) hung_up();
+    while (!line_wait(-1) || line_receive(&byte, 1, true) == 0) {
+    }
 }
 
-void platform_exit(uint8_t status) {
-    restore_settings();
-    std::exit(status);
-}
+void platform_exit(uint8_t status) { line_exit(status); }

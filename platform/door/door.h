@@ -3,8 +3,9 @@
 // board's drop file.
 #pragma once
 
+// What the door knows of the caller's connection; the connection itself is
+// the line's (door_line.h).
 struct DoorConnection {
-    int input = 0, output = 1;  // the same descriptor for a socket handed over
     bool telnet = false;        // telnet's commands come in, and 255 is doubled going out
     bool telnet_line = false;   // a telnet line of the door's own: it negotiates
     bool ansi = true;           // false: plain text, no escape byte

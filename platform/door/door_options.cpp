@@ -16,6 +16,18 @@ bool minutes_of(const char* text, long* minutes) {
     return true;
 }
 
+// A handle: digits, up to what a 32-bit count holds.
+bool handle_of(const char* text, long* handle) {
+    if (*text == 0 || std::strlen(text) > 9) return false;
+    long value = 0;
+    for (const char* c = text; *c != 0; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + (*c - '0');
+    }
+    *handle = value;
+    return true;
+}
+
 }  // namespace
 
 bool door_options_of(int argc, const char* const* argv, DoorOptions* options, std::string* why) {
@@ -30,6 +42,12 @@ bool door_options_of(int argc, const char* const* argv, DoorOptions* options, st
         } else if (!options_over && std::strcmp(argument, "--idle") == 0) {
             if (i + 1 == argc || !minutes_of(argv[i + 1], &options->idle_minutes)) {
                 *why = "--idle takes the minutes a caller may type nothing, 0 to 1440";
+                return false;
+            }
+            ++i;
+        } else if (!options_over && (std::strcmp(argument, "-H") == 0 || std::strcmp(argument, "-SOCKET") == 0)) {
+            if (i + 1 == argc || !handle_of(argv[i + 1], &options->handle)) {
+                *why = std::string(argument) + " takes the caller's socket handle, a number";
                 return false;
             }
             ++i;

@@ -1,5 +1,6 @@
 // The door's command line, after --door: [--telnet] [--idle MINUTES]
-// [DROPFILE]. Pure: arguments in, options or a reason out.
+// [-H HANDLE | -SOCKET HANDLE] [DROPFILE]. Pure: arguments in, options or
+// a reason out.
 #pragma once
 #include <string>
 
@@ -7,6 +8,7 @@ struct DoorOptions {
     const char* drop_file = nullptr;  // none: the connection is standard input and output
     bool telnet = false;              // a telnet line of its own: the door negotiates
     long idle_minutes = 5;            // a caller who types nothing is done after this; 0: never
+    long handle = -1;                 // -H or -SOCKET, as Windows door kits take it: the caller's socket
     const char* unknown = nullptr;    // an option the door does not know, when that is the error
 };
 

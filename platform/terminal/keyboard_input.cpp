@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "../common/posix_clock.h"
+#include "../common/host_clock.h"
 #include "../vt/key_reader.h"
 #include "terminal_state.h"
 #include "tty.h"

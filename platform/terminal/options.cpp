@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 const char USAGE[] =
@@ -49,24 +50,21 @@ int printable_utf8_length(const unsigned char* text) {
 
 }  // namespace
 
-std::string shown_argument(const char* argument) {
+void show_argument(const char* argument, void (*put)(const char* bytes, size_t length, void* context), void* context) {
     static const char DIGITS[] = "0123456789abcdef";
-    std::string shown;
     const unsigned char* text = reinterpret_cast<const unsigned char*>(argument);
     while (*text != 0) {
         if (*text >= 0x20 && *text < 0x7F) {
-            shown += char(*text++);
+            put(reinterpret_cast<const char*>(text++), 1, context);
         } else if (int length = printable_utf8_length(text)) {
-            shown.append(reinterpret_cast<const char*>(text), size_t(length));
+            put(reinterpret_cast<const char*>(text), size_t(length), context);
             text += length;
         } else {
-            shown += "\\x";
-            shown += DIGITS[*text >> 4];
-            shown += DIGITS[*text & 15];
+            const char escaped[4] = {'\\', 'x', DIGITS[*text >> 4], DIGITS[*text & 15]};
+            put(escaped, 4, context);
             ++text;
         }
     }
-    return shown;
 }
 
 Request request_of(int argc, const char* const* argv, const char** bad, int* door_at) {
@@ -84,4 +82,27 @@ Request request_of(int argc, const char* const* argv, const char** bad, int* doo
         return Request::BAD_OPTION;
     }
     return Request::RUN;
+}
+
+int answer_request(Request request, const char* bad, const char* version) {
+    if (request == Request::BAD_OPTION) {
+        // Without a string of the library's, which twad.exe need not carry.
+        std::fputs("twad: unknown option '", stderr);
+        show_argument(
+            bad, [](const char* bytes, size_t length, void*) { std::fwrite(bytes, 1, length, stderr); }, nullptr);
+        std::fputs("'; try 'twad --help'\n", stderr);
+        return 2;
+    }
+    if (request != Request::HELP && request != Request::VERSION) return -1;
+    // fputs alone: a printf would bring its whole formatter into twad.exe.
+    bool written = request == Request::HELP
+                       ? std::fputs(USAGE, stdout) >= 0
+                       : std::fputs("twad ", stdout) >= 0 && std::fputs(version, stdout) >= 0 &&
+                             std::fputs("\nFree software under the BSD Zero Clause License (0BSD); no warranty.\n",
+                                        stdout) >= 0;
+    if (!written || std::fflush(stdout) != 0) {
+        std::fputs("twad: cannot write to standard output\n", stderr);
+        return 1;
+    }
+    return 0;
 }

@@ -1,6 +1,7 @@
 // The command line of the terminal program: the advertisement takes no
 // arguments, but a Unix user may ask it for its usage or its version.
 #pragma once
+#include <cstddef>
 #include <string>
 
 enum class Request { RUN, HELP, VERSION, DOOR, BAD_OPTION };
@@ -14,8 +15,22 @@ Request request_of(int argc, const char* const* argv, const char** bad, int* doo
 
 extern const char USAGE[];
 
+// Answers --help and --version on standard output, a bad option on
+// standard error, as twad does on every system; returns the status to end
+// with (1 where standard output cannot be written), or -1 for a run or a
+// door. `version` is the program's version.
+int answer_request(Request request, const char* bad, const char* version);
+
 // An argument as a message shows it: UTF-8 characters from U+00A0 up and
 // printable ASCII as they are; every other byte (controls, DEL, C1
 // controls, bytes that are not UTF-8) as \xNN, so that nothing a user
-// typed reaches the terminal as a control sequence.
-std::string shown_argument(const char* argument);
+// typed reaches the terminal as a control sequence. Given a piece at a
+// time to put, or as a string (which only the programs that use it carry).
+void show_argument(const char* argument, void (*put)(const char* bytes, size_t length, void* context), void* context);
+inline std::string shown_argument(const char* argument) {
+    std::string shown;
+    show_argument(
+        argument, [](const char* bytes, size_t length, void* to) { static_cast<std::string*>(to)->append(bytes, length); },
+        &shown);
+    return shown;
+}

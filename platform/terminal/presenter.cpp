@@ -1,6 +1,6 @@
 #include "presenter.h"
 
-#include "../common/posix_clock.h"
+#include "../common/host_clock.h"
 #include "../common/posix_output_queue.h"
 
 #include "keyboard_input.h"

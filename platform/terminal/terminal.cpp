@@ -2,7 +2,7 @@
 // that does it. The screen goes out as VT escape sequences (presenter), keys
 // come decoded from what the terminal sends (keyboard_input), raw mode stands
 // in for break checking (tty), the clock runs from the local time at start
-// (platform/common's posix_clock).
+// (platform/common's host clock).
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "../common/posix_output_queue.h"
 #include "../vt/terminal_kind.h"
 #include "terminal_state.h"
+#include "locale_glyphs.h"
 #include "terminfo.h"
 #include "tty.h"
 

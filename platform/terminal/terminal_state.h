@@ -12,7 +12,7 @@
 #include "../../console/platform.h"
 #include "../common/key_buffer.h"
 #include "../vt/key_reader.h"
-#include "../common/posix_clock.h"
+#include "../common/host_clock.h"
 #include "../vt/renderer.h"
 #include "../vt/reply_pacing.h"
 

@@ -19,9 +19,6 @@ ColourMode colour_mode_for(const char* colorterm, const char* term, const char* 
 // ASCII stand-ins otherwise.
 GlyphSet glyph_set_for(const char* codeset);
 
-// The character set of the program's locale (LC_ALL, LC_CTYPE, LANG),
-// also of one the system lacks, which still names the terminal's.
-GlyphSet glyphs_of_locale();
 
 // The character set named in a locale name such as "en_US.ISO-8859-1",
 // for locales the system does not have; "" when it names none.

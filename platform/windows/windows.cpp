@@ -9,12 +9,16 @@
 // stay until a key is pressed.
 #include <windows.h>
 
+#include <cstdio>
+
 #include "../../advert/advert.h"
 #include "../../console/platform.h"
 #include "../../console/run.h"
 #include "../common/cp437.h"
 #include "../common/day_clock.h"
 #include "../common/key_buffer.h"
+#include "../common/sibling_program.h"
+#include "../terminal/options.h"
 #include "own_console.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_INPUT
@@ -340,12 +344,6 @@ void platform_key_wait() {
     wait_for_key();
 }
 
-uint32_t platform_code_location(const void* resume_address) {
-    if (resume_address == nullptr) return 0;
-    uintptr_t base = reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr));
-    return uint32_t(reinterpret_cast<uintptr_t>(resume_address) - base);
-}
-
 // In a console of its own the window would close with the program: what
 // it left there stays until a key is pressed or the window is closed.
 void platform_exit(uint8_t status) {
@@ -355,4 +353,19 @@ void platform_exit(uint8_t status) {
     ExitProcess(status);
 }
 
-int main() { start_run(run_advert); }
+// twad.exe answers --help and --version, and hands --door to twad-door.exe
+// beside it, as twad does on Unix.
+int main(int argc, char** argv) {
+    const char* bad = nullptr;
+    int door_at = 0;
+    Request request = request_of(argc, argv, &bad, &door_at);
+    int status = answer_request(request, bad, TWAD_VERSION);
+    if (status >= 0) return status;
+    if (request == Request::DOOR) {
+        argv[door_at] = argv[0];
+        run_sibling("twad-door", argv + door_at);
+        std::fputs("twad: cannot start the door (twad-door.exe beside twad.exe)\n", stderr);
+        return 1;
+    }
+    start_run(run_advert);
+}

@@ -1,6 +1,7 @@
 # Makes twad-VERSION-KIND.zip with cpack and checks what it holds: twad.exe,
-# README.TXT and LICENSE.TXT alone; the texts' lines ending in CR LF; a program for
-# KIND's Windows (win32, win64) of at most 200 KB, with its version and icon.
+# twad-door.exe, README.TXT and LICENSE.TXT alone; the texts' lines ending
+# in CR LF; programs for KIND's Windows (win32, win64), twad.exe of at most
+# 200 KB with its version and icon, twad-door.exe of at most 300 KB.
 execute_process(COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP -B ${BUILD_DIR}/zip WORKING_DIRECTORY ${BUILD_DIR}
                 RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(NOT result EQUAL 0)
@@ -16,7 +17,7 @@ file(MAKE_DIRECTORY ${unpacked})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zip} WORKING_DIRECTORY ${unpacked})
 file(GLOB entries RELATIVE ${unpacked} ${unpacked}/*)
 list(SORT entries)
-if(NOT entries STREQUAL "LICENSE.TXT;README.TXT;twad.exe")
+if(NOT entries STREQUAL "LICENSE.TXT;README.TXT;twad-door.exe;twad.exe")
   message(FATAL_ERROR "the archive holds: ${entries}")
 endif()
 
@@ -35,20 +36,26 @@ if(NOT first MATCHES "^BSD Zero Clause License")
   message(FATAL_ERROR "LICENSE.TXT is not the licence: ${first}")
 endif()
 
-set(exe ${unpacked}/twad.exe)
-file(SIZE ${exe} size)
-if(size GREATER 204800)
-  message(FATAL_ERROR "twad.exe is ${size} bytes, over 200 KB")
-endif()
-execute_process(COMMAND ${OBJDUMP} -f ${exe} OUTPUT_VARIABLE header)
 if(KIND STREQUAL "win32")
   set(format "pei-i386")
 else()
   set(format "pei-x86-64")
 endif()
-if(NOT header MATCHES "file format ${format}")
-  message(FATAL_ERROR "twad.exe is not ${format}: ${header}")
-endif()
+foreach(program twad.exe:204800 twad-door.exe:307200)
+  string(REPLACE ":" ";" program "${program}")
+  list(GET program 1 most)
+  list(GET program 0 program)
+  file(SIZE ${unpacked}/${program} size)
+  if(size GREATER most)
+    message(FATAL_ERROR "${program} is ${size} bytes, over ${most}")
+  endif()
+  execute_process(COMMAND ${OBJDUMP} -f ${unpacked}/${program} OUTPUT_VARIABLE header)
+  if(NOT header MATCHES "file format ${format}")
+    message(FATAL_ERROR "${program} is not ${format}: ${header}")
+  endif()
+endforeach()
+set(exe ${unpacked}/twad.exe)
+file(SIZE ${exe} size)
 # The version's strings, as UTF-16, and the icon's bitmap, as the .ico
 # holds it after its 22-byte directory.
 file(READ ${exe} program HEX)

@@ -1,6 +1,7 @@
-// The clock of a program on a Unix host (the terminal program, the door):
-// the local time at start and the monotonic clock since, kept in the
-// backend's own state.
+// The clock of a program on a host (the terminal program and the door on
+// Unix, the door on Windows): the local time at start and the monotonic
+// clock since, kept in the backend's own state. posix_clock.cpp and
+// windows_clock.cpp read the system's.
 #pragma once
 #include <cstdint>
 #include <ctime>

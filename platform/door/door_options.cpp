@@ -4,29 +4,27 @@
 
 namespace {
 
-bool minutes_of(const char* text, long* minutes) {
-    if (*text == 0 || std::strlen(text) > 5) return false;
+// Digits alone, at most `most_digits` of them.
+bool number_of(const char* text, size_t most_digits, long* number) {
+    if (*text == 0 || std::strlen(text) > most_digits) return false;
     long value = 0;
     for (const char* c = text; *c != 0; ++c) {
         if (*c < '0' || *c > '9') return false;
         value = value * 10 + (*c - '0');
     }
-    if (value > MOST_IDLE_MINUTES) return false;
+    *number = value;
+    return true;
+}
+
+bool minutes_of(const char* text, long* minutes) {
+    long value;
+    if (!number_of(text, 5, &value) || value > MOST_IDLE_MINUTES) return false;
     *minutes = value;
     return true;
 }
 
-// A handle: digits, up to what a 32-bit count holds.
-bool handle_of(const char* text, long* handle) {
-    if (*text == 0 || std::strlen(text) > 9) return false;
-    long value = 0;
-    for (const char* c = text; *c != 0; ++c) {
-        if (*c < '0' || *c > '9') return false;
-        value = value * 10 + (*c - '0');
-    }
-    *handle = value;
-    return true;
-}
+// A handle: up to what a 32-bit count holds.
+bool handle_of(const char* text, long* handle) { return number_of(text, 9, handle); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "../common/sibling_program.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -105,4 +107,17 @@ int answer_request(Request request, const char* bad, const char* version) {
         return 1;
     }
     return 0;
+}
+
+int take_command_line(int argc, char** argv, const char* version) {
+    const char* bad = nullptr;
+    int door_at = 0;
+    Request request = request_of(argc, argv, &bad, &door_at);
+    int status = answer_request(request, bad, version);
+    if (status >= 0 || request != Request::DOOR) return status;
+    // The door is a program of its own, with the arguments after --door.
+    argv[door_at] = argv[0];
+    run_sibling("twad-door", argv + door_at);
+    std::fputs("twad: cannot start the door: no twad-door program beside twad\n", stderr);
+    return 1;
 }

@@ -20,6 +20,11 @@ extern const char USAGE[];
 // with (1 where standard output cannot be written), or -1 for a run or a
 // door. `version` is the program's version.
 int answer_request(Request request, const char* bad, const char* version);
+// The command line of twad, on every system: --help, --version and a bad
+// option answered, --door handed to the door program beside this one
+// (twad-door), which returns only where the door cannot start. The status
+// to end with, or -1 for a run.
+int take_command_line(int argc, char** argv, const char* version);
 
 // An argument as a message shows it: UTF-8 characters from U+00A0 up and
 // printable ASCII as they are; every other byte (controls, DEL, C1

@@ -9,15 +9,12 @@
 // stay until a key is pressed.
 #include <windows.h>
 
-#include <cstdio>
-
 #include "../../advert/advert.h"
 #include "../../console/platform.h"
 #include "../../console/run.h"
 #include "../common/cp437.h"
 #include "../common/day_clock.h"
 #include "../common/key_buffer.h"
-#include "../common/sibling_program.h"
 #include "../terminal/options.h"
 #include "own_console.h"
 
@@ -356,16 +353,7 @@ void platform_exit(uint8_t status) {
 // twad.exe answers --help and --version, and hands --door to twad-door.exe
 // beside it, as twad does on Unix.
 int main(int argc, char** argv) {
-    const char* bad = nullptr;
-    int door_at = 0;
-    Request request = request_of(argc, argv, &bad, &door_at);
-    int status = answer_request(request, bad, TWAD_VERSION);
+    int status = take_command_line(argc, argv, TWAD_VERSION);
     if (status >= 0) return status;
-    if (request == Request::DOOR) {
-        argv[door_at] = argv[0];
-        run_sibling("twad-door", argv + door_at);
-        std::fputs("twad: cannot start the door (twad-door.exe beside twad.exe)\n", stderr);
-        return 1;
-    }
     start_run(run_advert);
 }

@@ -30,6 +30,17 @@ def free_port():
         return s.getsockname()[1]
 
 
+def door_end(board, terminal, seconds=20):
+    """How the door ended, as the board says, read while the caller's
+    terminal shows what comes; None if it did not within `seconds`."""
+    ended = None
+    until = time.monotonic() + seconds
+    while ended is None and time.monotonic() < until:
+        terminal.pump(0.5)
+        ended = board.ended(0.01)
+    return ended
+
+
 class Board:
     """The stand-in board under wine, listening for one caller."""
 
@@ -71,22 +82,7 @@ class Caller(door.CallersTerminal):
         self.caller = self.socket.fileno()
         self.line = None
 
-    def pump(self, seconds, rate=None):
-        until = time.monotonic() + seconds
-        while time.monotonic() < until:
-            self.socket.settimeout(min(0.05, max(0.001, until - time.monotonic())))
-            try:
-                data = self.socket.recv(1 if rate else 65536)
-            except socket.timeout:
-                continue
-            except OSError:
-                data = b""
-            if not data:
-                return False
-            if rate:
-                time.sleep(len(data) / rate)
-            self.shown(data)
-        return True
+    pump = door.Call.pump  # the Unix door's caller, reading the same way
 
     def close(self):
         self.socket.close()
@@ -103,11 +99,7 @@ def case_caller_sees_it():
         door.check(b"\xff" not in caller.output, "a telnet command from the door")
         door.check(door.marquee_position(caller.output) > 0, "no marquee for the caller")
         caller.send(door.ESC)
-        ended = None
-        until = time.monotonic() + 20
-        while ended is None and time.monotonic() < until:
-            caller.pump(0.5)
-            ended = board.ended(0.01)
+        ended = door_end(board, caller)
         caller.pump(0.5)
         door.check(ended == (0, True), f"the door's end as the board saw it: {ended}")
         art, _, after = caller.output.partition(b"\r\nBack at the board.\r\n")
@@ -129,11 +121,7 @@ def case_telnet_through_luit():
         cells, _ = door.screen_of(client.output)
         door.check_title(cells, "the title through telnet and luit")
         client.type(door.ESC)
-        ended = None
-        until = time.monotonic() + 20
-        while ended is None and time.monotonic() < until:
-            client.pump(0.5)
-            ended = board.ended(0.01)
+        ended = door_end(board, client)
         door.check(ended is not None and ended[0] == 0, f"the door's end: {ended}")
         client.pump(1)
         cells, _ = door.screen_of(client.output.partition(b"Back at the board.")[0])

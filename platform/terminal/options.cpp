@@ -8,7 +8,7 @@
 
 const char USAGE[] =
     "Usage: twad [--help] [--version]\n"
-    "       twad --door [--telnet] [--idle MINUTES] [DROPFILE]\n"
+    "       twad --door [--telnet] [--idle MINUTES] [-H HANDLE] [DROPFILE]\n"
     "Shows the animated advertisement of the Thistlewickharbor bulletin board in\n"
     "this terminal: the board's name in block letters, a message scrolling across\n"
     "the screen until you press Escape (no other key ends it), and a closing that\n"
@@ -29,6 +29,8 @@ const char USAGE[] =
     "  --idle MINUTES\n"
     "             with --door, end a caller's marquee after this long with no\n"
     "             key (5; 0 for never)\n"
+    "  -H HANDLE, -SOCKET HANDLE\n"
+    "             with --door, the caller's socket, as the board hands it down\n"
     "\n"
     "Exit status: 0 after a run; 1 after a failure report (on standard error\n"
     "where it is not on the screen), with no terminal to draw on, or for a bad\n"

@@ -112,8 +112,15 @@ TEST(DoorOptions, WhatTheCommandLineAsks) {
         bool telnet;
         long idle;
         const char* unknown;
+        long handle = -1;
     } cases[] = {
         {{"twad"}, true, nullptr, false, 5, nullptr},
+        {{"twad", "-H", "1234", "door32.sys"}, true, "door32.sys", false, 5, nullptr, 1234},
+        {{"twad", "-SOCKET", "0"}, true, nullptr, false, 5, nullptr, 0},
+        {{"twad", "-H"}, false, nullptr, false, 5, nullptr},
+        {{"twad", "-H", "12a"}, false, nullptr, false, 5, nullptr},
+        {{"twad", "-H", "-1"}, false, nullptr, false, 5, nullptr},
+        {{"twad", "-H", "1234567890"}, false, nullptr, false, 5, nullptr},  // past a 32-bit count
         {{"twad", "/bbs/door32.sys"}, true, "/bbs/door32.sys", false, 5, nullptr},
         {{"twad", "--telnet", "--idle", "0"}, true, nullptr, true, 0, nullptr},
         {{"twad", "--idle", "1440", "d.sys"}, true, "d.sys", false, 1440, nullptr},
@@ -139,6 +146,7 @@ TEST(DoorOptions, WhatTheCommandLineAsks) {
         EXPECT_STREQ(options.drop_file, c.drop_file) << line;
         EXPECT_EQ(options.telnet, c.telnet) << line;
         EXPECT_EQ(options.idle_minutes, c.idle) << line;
+        EXPECT_EQ(options.handle, c.handle) << line;
     }
 }
 

@@ -53,7 +53,7 @@ TEST(Options, TheUsageNamesEscapeAndTheDosProgram) {
     EXPECT_NE(usage.find("Escape"), std::string::npos);
     EXPECT_NE(usage.find("TWAD.COM"), std::string::npos);
     EXPECT_NE(usage.find("--version"), std::string::npos);
-    EXPECT_NE(usage.find("--door [--telnet] [--idle MINUTES] [DROPFILE]"), std::string::npos);
+    EXPECT_NE(usage.find("--door [--telnet] [--idle MINUTES] [-H HANDLE] [DROPFILE]"), std::string::npos);
 }
 
 }  // namespace

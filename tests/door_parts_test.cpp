@@ -65,6 +65,7 @@ TEST(DropFile, DoorSysByItsShape) {
     std::string why;
     ASSERT_TRUE(parse_drop_file(text, &settings, &why)) << why;
     EXPECT_EQ(settings.handle, -1);
+    EXPECT_EQ(settings.port, 1);
     EXPECT_EQ(settings.minutes_left, 10);
     EXPECT_EQ(settings.bits_per_second, 2400);
     EXPECT_TRUE(settings.ansi);
@@ -77,10 +78,46 @@ TEST(DropFile, DoorSysByItsShape) {
     local.replace(0, 5, "COM0:");
     ASSERT_TRUE(parse_drop_file(local, &settings, &why)) << why;
     EXPECT_EQ(settings.handle, -1) << "standard input and output, as for any port";
+    EXPECT_EQ(settings.port, 0) << "a local caller";
+    std::string fourth = text;
+    fourth.replace(0, 5, "com4");
+    ASSERT_TRUE(parse_drop_file(fourth, &settings, &why)) << why;
+    EXPECT_EQ(settings.port, 4);
     std::string tall = text;
     tall.replace(tall.rfind("24"), 2, "50");
     ASSERT_TRUE(parse_drop_file(tall, &settings, &why)) << why;
     EXPECT_EQ(settings.rows, 25) << "the picture's 25 rows at most";
+}
+
+TEST(DropFile, DorinfoByItsShape) {
+    struct {
+        std::string text;
+        int port;
+        long speed, minutes;
+        bool ansi;
+    } cases[] = {
+        {lines({"THISTLE BBS", "ADA", "QUILLFEN", "COM2", "2400 BAUD,N,8,1", "0", "JOHN", "DOE", "TOWN", "1", "30",
+                "45", "-1"}),
+         2, 2400, 45, true},
+        {lines({"BBS", "A", "B", "COM0", "0 BAUD,N,8,1", "0", "C", "D", "E", "0", "10", "5"}, "\n"), 0, 0, 5, false},
+        {lines({"BBS", "A", "B", "COM1", "38400 BAUD,N,8,1", "0", "C", "D", "E", "1", "10", "-1"}), 1, 38400, -1, true},
+    };
+    for (const auto& c : cases) {
+        DoorSettings settings;
+        std::string why;
+        ASSERT_TRUE(parse_drop_file(c.text, &settings, &why)) << why << ": " << testing::PrintToString(c.text);
+        EXPECT_EQ(settings.port, c.port) << testing::PrintToString(c.text);
+        EXPECT_EQ(settings.bits_per_second, c.speed) << testing::PrintToString(c.text);
+        EXPECT_EQ(settings.minutes_left, c.minutes) << testing::PrintToString(c.text);
+        EXPECT_EQ(settings.ansi, c.ansi) << testing::PrintToString(c.text);
+        EXPECT_EQ(settings.handle, -1);
+    }
+    DoorSettings settings;
+    std::string why;
+    EXPECT_FALSE(parse_drop_file(lines({"BBS", "A", "B", "COM1", "2400 BAUD"}), &settings, &why));
+    EXPECT_EQ(why, "a DORINFO1.DEF of 5 lines, not at least 12");
+    EXPECT_FALSE(parse_drop_file(lines({"BBS", "A", "B", "COM1", "2400", "0", "C", "D", "E", "ANSI", "10", "5"}),
+                                 &settings, &why));
 }
 
 TEST(DropFile, WhatIsNoDropFile) {
@@ -102,6 +139,14 @@ TEST(DropFile, WhatIsNoDropFile) {
         EXPECT_FALSE(parse_drop_file(text, &settings, &why)) << testing::PrintToString(text);
         EXPECT_FALSE(why.empty());
     }
+    // The reason names the count of lines, and is cut to its room.
+    DoorSettings settings;
+    std::string why;
+    EXPECT_FALSE(parse_drop_file(lines({"2", "5", "38400"}), &settings, &why));
+    EXPECT_EQ(why, "a DOOR32.SYS of 3 lines, not at least 10");
+    char small[8];
+    EXPECT_FALSE(read_drop_file("2\n5\n", 4, &settings, small, sizeof small));
+    EXPECT_STREQ(small, "a DOOR3");
 }
 
 TEST(DoorOptions, WhatTheCommandLineAsks) {

@@ -1,5 +1,10 @@
-# Compiles every console and advert source as 16-bit freestanding code.
+# Compiles every console and advert source, and the door's pieces that
+# TWAD.COM is to share (the drop-file reader, the ANSI.SYS encoder for a
+# buffer of its own, code page 437, the palette), as 16-bit freestanding
+# code.
 file(GLOB sources ${SOURCE_DIR}/console/*.cpp ${SOURCE_DIR}/advert/*.cpp)
+list(APPEND sources ${SOURCE_DIR}/platform/door/drop_file.cpp ${SOURCE_DIR}/tests/freestanding_encoder.cpp
+     ${SOURCE_DIR}/platform/common/cp437.cpp ${SOURCE_DIR}/platform/vt/palette.cpp)
 file(MAKE_DIRECTORY ${OUT_DIR})
 foreach(source IN LISTS sources)
   get_filename_component(name ${source} NAME_WE)

@@ -1,7 +1,6 @@
 // Code page 437 and Unicode.
 #pragma once
-#include <cstdint>
-#include <string>
+#include <stdint.h>
 
 // The glyph each code page 437 byte shows, 0x00-0x1F as their picture
 // glyphs (byte 0 as a blank).
@@ -11,9 +10,11 @@ extern const uint16_t CP437_TO_UNICODE[256];
 // character set: a horizontal line as '-', a superscript two as '2'.
 extern const char CP437_TO_ASCII[257];
 
-// Inline, so that a program that never encodes UTF-8 (twad.exe) links
-// nothing of std::string.
-inline void append_utf8(std::string& out, uint32_t code_point) {
+// Into any output that takes chars as a std::string does; a template, so
+// that a program that never encodes UTF-8 (twad.exe) links nothing of
+// std::string, and TWAD.COM can build it.
+template <typename Out>
+void append_utf8(Out& out, uint32_t code_point) {
     if (code_point < 0x80) {
         out += static_cast<char>(code_point);
     } else if (code_point < 0x800) {

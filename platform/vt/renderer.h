@@ -2,8 +2,7 @@
 // as escape sequences: only the cells that look different, the canvas at
 // the terminal's top-left, nothing outside the terminal's size.
 #pragma once
-#include <cstdint>
-#include <string>
+#include <stdint.h>
 
 #include "../../console/platform.h"
 #include "terminal_kind.h"
@@ -30,11 +29,15 @@ struct TerminalView {  // what the terminal shows, as far as it is known
 void reset_view(TerminalView& view, int rows, int columns, ColourMode colours = ColourMode::ANSI_16,
                 GlyphSet glyphs = GlyphSet::UTF8, bool bce = true, Dialect dialect = Dialect::VT);
 
+#if __STDC_HOSTED__
+#include <string>
 // Appends to out what makes the changed rows of screen visible; when every
-// row changed, the terminal is cleared first.
+// row changed, the terminal is cleared first. (renderer_impl.h has the
+// same for any output.)
 void render_rows(TerminalView& view, const TextScreen& screen, uint32_t changed_rows, std::string& out);
 
 // The SGR sequence for a DOS attribute: its colours on their background.
 // In ANSI.SYS's set a bright foreground is bold (1) with 30-37.
 void append_pen(std::string& out, uint8_t attribute, ColourMode colours, Dialect dialect = Dialect::VT);
 void append_move(std::string& out, int row, int column);
+#endif

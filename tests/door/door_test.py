@@ -84,10 +84,16 @@ class Line:
 
     def __init__(self, rate):
         self.rate, self.credit, self.clock = rate, 0.0, time.monotonic()
+        # What the line could not carry because the test was kept from it
+        # for longer than that: a busy machine's, not the door's.
+        self.lost = 0.0
 
     def room(self):
         now = time.monotonic()
-        self.credit = min(self.credit + (now - self.clock) * self.rate, self.rate * 0.2 + 1)
+        credit = self.credit + (now - self.clock) * self.rate
+        most = self.rate * 0.2 + 1
+        self.lost += max(0.0, credit - most)
+        self.credit = min(credit, most)
         self.clock = now
         return int(self.credit)
 
@@ -971,17 +977,22 @@ def relayed_caller_keeps_up(what, caller, seconds=15, rate=240):
     fast = Call(link="socket")
     try:
         until = time.monotonic() + seconds
+        lost_before = caller.line.lost if caller.line else 0.0
         while time.monotonic() < until:
             fast.pump(0.005)
             caller.pump(0.02, rate)
         fast.pump(0.2)
+        # The line's rate as the test could give it: on a busy machine the
+        # test itself may carry less, and a frame then takes longer.
+        carried_rate = max(rate / 4, rate - (caller.line.lost - lost_before) / seconds)
+        frame_time = 88 / carried_rate
         data = caller.output
         if isinstance(caller, PtyClient):  # through luit
             data = data.decode("utf-8", "replace").encode("cp437", "replace")
         at_fast, at_slow = marquee_position(fast.output), marquee_position(data)
         behind = (at_fast - at_slow) * 0.1
-        print(f"{what}: after {seconds:.0f} s at {rate:.0f} B/s the marquee {behind:.1f} s behind a full-speed "
-              f"caller's (columns {at_slow} and {at_fast})")
+        print(f"{what}: after {seconds:.0f} s at {rate:.0f} B/s ({carried_rate:.0f} carried) the marquee "
+              f"{behind:.1f} s behind a full-speed caller's (columns {at_slow} and {at_fast})")
         # The frame shown was sent up to two frames' time on the line ago, and
         # a column is a tenth of a second: at 2400 bps 1.5 s, where an
         # unpaced door falls tens of seconds behind.

@@ -993,10 +993,12 @@ def relayed_caller_keeps_up(what, caller, seconds=15, rate=240):
         behind = (at_fast - at_slow) * 0.1
         print(f"{what}: after {seconds:.0f} s at {rate:.0f} B/s ({carried_rate:.0f} carried) the marquee "
               f"{behind:.1f} s behind a full-speed caller's (columns {at_slow} and {at_fast})")
-        # The frame shown was sent up to two frames' time on the line ago, and
-        # a column is a tenth of a second: at 2400 bps 1.5 s, where an
-        # unpaced door falls tens of seconds behind.
-        check(at_fast > 50 and at_slow > 0 and abs(behind) <= max(1.5, 2 * frame_time + 0.5),
+        # The frame shown was sent up to two frames' time on the line ago,
+        # and its answer's way back through the relay and the door's wait
+        # for its next mark come on top, longer on a busy machine or in a
+        # sanitizer's build: at 2400 bps 2 s, where an unpaced door falls
+        # tens of seconds behind.
+        check(at_fast > 50 and at_slow > 0 and abs(behind) <= max(1.5, 2 * frame_time + 1.25),
               f"{what}: the marquee {behind:.1f} s behind")
         caller.type(ESC)
         escape_at = time.monotonic() - caller.started

@@ -4,7 +4,7 @@
 # every tree that ships the file (the Unix programs' and TWAD.ZIP's).
 set(TWAD_ANS_SOURCES
   ${CONSOLE_SOURCES} ${ADVERT_SOURCES} platform/common/cp437.cpp platform/vt/renderer.cpp
-  platform/vt/palette.cpp platform/ans/sauce.cpp platform/ans/ans_file.cpp)
+  platform/vt/palette.cpp platform/vt/terminal_view.cpp platform/ans/sauce.cpp platform/ans/ans_file.cpp)
 list(TRANSFORM TWAD_ANS_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
 set(TWAD_ANS_TOOL ${PROJECT_BINARY_DIR}/twad-ans)
 set(TWAD_ANS ${PROJECT_BINARY_DIR}/TWAD.ANS)

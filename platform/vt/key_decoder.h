@@ -5,7 +5,7 @@
 // of its own; the terminal's answer to the position question is no key.
 // Pure: bytes in, one entry (or nothing) out.
 #pragma once
-#include <cstdint>
+#include <stdint.h>
 
 #include "../../console/platform.h"
 

@@ -4,7 +4,7 @@
 // question counted apart from the keys. Given the time, it says when it
 // wants to be asked again. Pure: bytes and times in, entries out.
 #pragma once
-#include <cstdint>
+#include <stdint.h>
 
 #include "../common/key_buffer.h"
 #include "key_decoder.h"

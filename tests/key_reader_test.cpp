@@ -149,4 +149,46 @@ TEST(KeyReader, ReadsNothingPastAnEscapeHoweverSequencesEnd) {
     }
 }
 
+TEST(KeyReader, AnAnswerOnItsWayKeepsALoneEscapeWaitingForItsRest) {
+    {
+        // A hold that ends sooner ends the wait sooner; none keeps 25 ms.
+        KeyReader reader;
+        const uint8_t escape = KEY_ESCAPE;
+        read_keys(reader, nullptr, &escape, 1, 0);
+        EXPECT_EQ(held_keys_deadline(reader), SEQUENCE_WAIT_NS);
+        reader.hold_until_ns = 100 * MS;
+        EXPECT_EQ(held_keys_deadline(reader), 100 * MS);
+    }
+    // The question's answer is due until 500 ms: its ESC, cut from its rest
+    // by a busy line, is not an Escape at 25 ms; with the rest at 200 ms
+    // it is an answer. A lone ESC meanwhile is the Escape at 250 ms, the
+    // longest a held sequence waits for an answer's rest.
+    for (bool rest_comes : {true, false}) {
+        KeyReader reader;
+        KeyBuffer keys;
+        reader.hold_until_ns = 500 * MS;
+        const uint8_t escape = KEY_ESCAPE;
+        read_keys(reader, &keys, &escape, 1, 0);
+        EXPECT_EQ(held_keys_deadline(reader), ANSWER_REST_WAIT_NS);
+        EXPECT_EQ(finish_held_keys(reader, &keys, SEQUENCE_WAIT_NS), 0);
+        EXPECT_EQ(keys.count, 0) << "no Escape while the answer is due";
+        int answers = 0;
+        if (rest_comes) {
+            const std::string rest = "[21;1R";
+            answers = read_keys(reader, &keys, reinterpret_cast<const uint8_t*>(rest.data()), int(rest.size()), 200 * MS);
+        }
+        EXPECT_EQ(finish_held_keys(reader, &keys, ANSWER_REST_WAIT_NS - 1), 0);
+        if (!rest_comes) {
+            EXPECT_EQ(keys.count, 0) << "not before the longest wait";
+        }
+        answers += finish_held_keys(reader, &keys, ANSWER_REST_WAIT_NS);
+        KeyEntry entry;
+        EXPECT_EQ(answers, rest_comes ? 1 : 0);
+        EXPECT_EQ(take_entry(keys, &entry), !rest_comes);
+        if (!rest_comes) {
+            EXPECT_EQ(entry.character, KEY_ESCAPE);
+        }
+    }
+}
+
 }  // namespace

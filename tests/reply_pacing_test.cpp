@@ -150,4 +150,18 @@ TEST(ReplyPacing, WithoutAnswersAKnownLineSpeedPacesTheFrames) {
     for (int64_t at = 0; at < 1000; at += 100) EXPECT_TRUE(frame(unknown, at, 500));
 }
 
+TEST(ReplyPacing, AnAnswerIsDueUntilItComesOrIsGivenUp) {
+    ReplyPacing pacing;
+    start_pacing(pacing, true, 0);
+    EXPECT_EQ(answer_due_until(pacing), 0);
+    std::string bytes = "frame";
+    Asked asked = ask_in(pacing, 0, bytes);
+    note_written(pacing, 0, bytes.size(), asked);
+    ASSERT_NE(asked, Asked::NOT) << "the first write asks";
+    EXPECT_GT(answer_due_until(pacing), 0);
+    EXPECT_EQ(answer_due_until(pacing), pacing.give_up_ns) << "the first question's answer is due, answered or not yet";
+    note_answers(pacing, 1000000, 1);
+    EXPECT_EQ(answer_due_until(pacing), 0);
+}
+
 }  // namespace

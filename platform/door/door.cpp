@@ -121,6 +121,7 @@ void read_arrivals(bool ready) {
     }
     // A sequence that stayed unfinished is what it is.
     KeyBuffer* keys = door.reading == Reading::ON ? &door.keys : nullptr;
+    door.reader.hold_until_ns = answer_due_until(door.pacing);
     note_answers(door.pacing, monotonic_ns(), finish_held_keys(door.reader, keys, monotonic_ns()));
 }
 
@@ -245,6 +246,7 @@ void platform_idle(int32_t until) {
     int64_t out_at = time_out_at();
     if (door.reading == Reading::ON && out_at >= 0 && out_at - now < wait) wait = out_at > now ? out_at - now : 0;
     bool for_held;
+    door.reader.hold_until_ns = answer_due_until(door.pacing);
     wait = wait_for_held_keys(door.reader, now, wait, &for_held);
     if (wait <= 0 && !for_held) return;
     if (line_wait(wait)) {

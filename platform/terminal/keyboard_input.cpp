@@ -58,6 +58,7 @@ int read_one_arrival(int waiting) {
 void finish_held_keys_if_due() {
     if (terminal.reader.held_length == 0) return;
     int64_t now = monotonic_ns();
+    terminal.reader.hold_until_ns = answer_due_until(terminal.pacing);
     note_answers(terminal.pacing, now, finish_held_keys(terminal.reader, &terminal.keys, now));
 }
 
@@ -68,6 +69,7 @@ bool keys_wanted() { return terminal.reading == Reading::ON && !terminal.keys.ho
 int64_t wait_for_held_keys(int64_t wait_ns, bool* for_held) {
     *for_held = false;
     if (terminal.reader.held_length == 0) return wait_ns;  // no clock to read
+    terminal.reader.hold_until_ns = answer_due_until(terminal.pacing);
     return wait_for_held_keys(terminal.reader, monotonic_ns(), wait_ns, for_held);
 }
 

@@ -61,7 +61,11 @@ int bytes_sure_to_belong(const KeyReader& reader) {
 }
 
 int64_t held_keys_deadline(const KeyReader& reader) {
-    return reader.held_length == 0 ? -1 : reader.held_since_ns + SEQUENCE_WAIT_NS;
+    if (reader.held_length == 0) return -1;
+    int64_t deadline = reader.held_since_ns + SEQUENCE_WAIT_NS;
+    int64_t longest = reader.held_since_ns + ANSWER_REST_WAIT_NS;
+    int64_t held = reader.hold_until_ns < longest ? reader.hold_until_ns : longest;
+    return held > deadline ? held : deadline;
 }
 
 int64_t wait_for_held_keys(const KeyReader& reader, int64_t now_ns, int64_t wait_ns, bool* for_held) {

@@ -14,11 +14,20 @@
 // a network; 25 ms covers one split across two packets, and keys typed
 // apart stay apart.
 constexpr int64_t SEQUENCE_WAIT_NS = 25000000;
+// While an answer to the position question is on its way, what is held
+// may be its start, cut from its rest by a busy line or relay: it waits up
+// to this long, as boards wait for a sequence's rest.
+constexpr int64_t ANSWER_REST_WAIT_NS = 250000000;
 
 struct KeyReader {
     uint8_t held[2 * MAX_SEQUENCE_BYTES];
     int held_length = 0;
     int64_t held_since_ns = 0;
+    // An answer to the position question may come until then (0: none is
+    // on its way; answer_due_until in reply_pacing.h): what is held waits
+    // for its rest up to ANSWER_REST_WAIT_NS, since a lone ESC may be the
+    // answer's start. An Escape typed meanwhile comes a little later.
+    int64_t hold_until_ns = 0;
 };
 
 // The bytes that arrived at now_ns, into keys (null: every key dropped);

@@ -123,3 +123,5 @@ void note_answers(ReplyPacing& pacing, int64_t now_ns, int count) {
 bool answer_to_come(const ReplyPacing& pacing, int64_t now_ns) {
     return pacing.answered && pacing.waiting && now_ns < pacing.give_up_ns;
 }
+
+int64_t answer_due_until(const ReplyPacing& pacing) { return pacing.waiting ? pacing.give_up_ns : 0; }

@@ -75,3 +75,7 @@ void note_answers(ReplyPacing& pacing, int64_t now_ns, int count);
 // Whether an answer is to come from a terminal that answers: the end of a
 // run waits for it, so that it is not left to whoever reads next.
 bool answer_to_come(const ReplyPacing& pacing, int64_t now_ns);
+// Until when a question's answer may still come (0: none is on its way),
+// for the key reader's hold_until_ns: a terminal that has not answered yet
+// may, so the first question counts too.
+int64_t answer_due_until(const ReplyPacing& pacing);

@@ -6,11 +6,14 @@ set(TWAD_ANS_SOURCES
   ${CONSOLE_SOURCES} ${ADVERT_SOURCES} platform/common/cp437.cpp platform/vt/renderer.cpp
   platform/vt/palette.cpp platform/vt/terminal_view.cpp platform/ans/sauce.cpp platform/ans/ans_file.cpp)
 list(TRANSFORM TWAD_ANS_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
+# The headers too: the encoder is one.
+file(GLOB TWAD_ANS_HEADERS ${PROJECT_SOURCE_DIR}/console/*.h ${PROJECT_SOURCE_DIR}/advert/*.h
+     ${PROJECT_SOURCE_DIR}/platform/common/*.h ${PROJECT_SOURCE_DIR}/platform/vt/*.h ${PROJECT_SOURCE_DIR}/platform/ans/*.h)
 set(TWAD_ANS_TOOL ${PROJECT_BINARY_DIR}/twad-ans)
 set(TWAD_ANS ${PROJECT_BINARY_DIR}/TWAD.ANS)
 add_custom_command(OUTPUT ${TWAD_ANS_TOOL}
                    COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -O2 -o ${TWAD_ANS_TOOL} ${TWAD_ANS_SOURCES}
-                   DEPENDS ${TWAD_ANS_SOURCES} VERBATIM)
+                   DEPENDS ${TWAD_ANS_SOURCES} ${TWAD_ANS_HEADERS} VERBATIM)
 add_custom_command(OUTPUT ${TWAD_ANS} COMMAND ${TWAD_ANS_TOOL} ${TWAD_ANS} DEPENDS ${TWAD_ANS_TOOL} VERBATIM)
 add_custom_target(twad_ans ALL DEPENDS ${TWAD_ANS})
 if(TARGET twad)

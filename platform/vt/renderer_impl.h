@@ -46,6 +46,13 @@ inline int first_raw_difference(const Cell* a, const Cell* b, int from, int end)
     return from;
 }
 
+// looks_alike, its usual answers first: the same bytes, or else unlike
+// unless both are blanks.
+inline bool alike_quickly(const Cell& a, const Cell& b) {
+    if (a.glyph == b.glyph && a.attribute == b.attribute) return true;
+    return is_blank(a.glyph) && is_blank(b.glyph) && looks_alike(a, b);
+}
+
 // Whether at least two cells below `end` look unlike.
 inline bool two_unlike(const Cell* a, const Cell* b, int end) {
     int unlike = 0;
@@ -258,10 +265,12 @@ int put_plain_run(TerminalView& view, Out& out, int row, int column, const Cell*
     for (; column <= end; ++column) {
         const Cell& cell = wanted[column - 1];
         if (cell.attribute != pen || !plain_byte(cell.glyph, view.glyphs)) break;
-        // (A cell that only looks alike goes out too: a byte, and right.)
-        const Cell& shown = seen != nullptr ? seen[column - 1] : cell;
-        if (seen != nullptr && shown.glyph == cell.glyph && shown.attribute == cell.attribute) {
-            int next = first_raw_difference(seen, wanted, column, end);
+        if (seen != nullptr && alike_quickly(seen[column - 1], cell)) {
+            // Alike cells go out only as a gap before a change that comes
+            // sooner than a move would cost.
+            int next = column;  // the cell after this one, from 0
+            while (next < end && next - (column - 1) <= LONGEST_GAP_WRITTEN && alike_quickly(seen[next], wanted[next]))
+                ++next;
             if (next >= end || next - (column - 1) > LONGEST_GAP_WRITTEN) break;
         }
     }

@@ -40,8 +40,13 @@ TEST(FreshDebian, ThePackageCommandMakesAPackageWithItsDependencies) {
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0) << said;
-    EXPECT_NE(said.find("Depends: libc6"), std::string::npos) << said;
-    EXPECT_EQ(said.find("libstdc++"), std::string::npos) << said;
+    size_t depends_at = said.rfind("Depends: ");
+    ASSERT_NE(depends_at, std::string::npos) << said;
+    std::string depends = said.substr(depends_at, said.find('\n', depends_at) - depends_at);
+    EXPECT_EQ(depends.find("Depends: libc6"), 0u) << depends;
+    // The C++ runtime is linked in, and the terminal database read without curses.
+    EXPECT_EQ(depends.find("libstdc++"), std::string::npos) << depends;
+    EXPECT_EQ(depends.find("libtinfo"), std::string::npos) << depends;
     EXPECT_NE(said.find("Section: games"), std::string::npos) << said;
 }
 

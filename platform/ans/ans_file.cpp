@@ -9,7 +9,6 @@
 // usage: twad-ans OUTPUT
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "../../advert/advert.h"
@@ -65,10 +64,7 @@ void platform_release_screen(const TextScreen&, const CursorPlace*) {}
 bool platform_enhanced_keyboard() { return false; }
 bool platform_take_key(KeyEntry*, bool) { return false; }
 int platform_read_input_byte() { return -1; }
-DosTime platform_time_of_day() {
-    int32_t t = clock_hundredths;
-    return DosTime{uint8_t(t / 360000), uint8_t(t / 6000 % 60), uint8_t(t / 100 % 60), uint8_t(t % 100)};
-}
+DosTime platform_time_of_day() { return dos_time_of(clock_hundredths); }
 void platform_idle(int32_t until) {
     if (hundredths_until(clock_hundredths, until) > 0) clock_hundredths = until % HUNDREDTHS_PER_DAY;
 }

@@ -14,7 +14,6 @@ struct SauceFields {
     std::string font;    // at most 22, as "IBM VGA"
 };
 
-constexpr size_t SAUCE_BYTES = 128;
 constexpr char END_OF_FILE = 0x1A;
 
 // The art, its end-of-file byte and its record: an ANSI (character data,

@@ -18,11 +18,11 @@ const char* locale_name() {
     return nullptr;
 }
 
+}  // namespace
+
 // A name that says its character set ("C.UTF-8", "en_US.ISO-8859-1") is
 // taken at its word, which spares loading the locale at start; one that
 // does not ("de_DE@euro", "C") is asked of the C library.
-}  // namespace
-
 GlyphSet glyphs_of_locale() {
     const char* name = locale_name();
     const char* named = name != nullptr ? codeset_of_locale_name(name) : "";

@@ -50,33 +50,35 @@ ssize_t read_entry(const std::string& directory, const char* term, uint8_t* entr
 bool erases_in_background_colour(const char* term) {
     // A name is a file name in the database, never a path.
     if (term == nullptr || *term == '\0' || std::strchr(term, '/') != nullptr || term[0] == '.') return false;
-    // Where curses looks, in its order: $TERMINFO, ~/.terminfo, then
-    // $TERMINFO_DIRS, whose empty members stand for the system's folders.
-    const char* SYSTEM_FOLDERS = "/etc/terminfo:/lib/terminfo:/usr/share/terminfo";
-    std::string folders;
-    if (const char* own = std::getenv("TERMINFO")) folders += std::string(own) + ":";
-    if (const char* home = std::getenv("HOME")) folders += std::string(home) + "/.terminfo:";
+    uint8_t entry[READ_BYTES];
+    ssize_t size = -1;
+    auto look_in = [&](const std::string& folder) {
+        if (size < 0) size = read_entry(folder, term, entry);
+    };
+    // Where curses looks, in its order: $TERMINFO, ~/.terminfo, then each
+    // of $TERMINFO_DIRS, an empty member standing for the system's folders,
+    // which are all there is without it.
+    static const char* const SYSTEM_FOLDERS[] = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
+    auto look_in_system_folders = [&] {
+        for (const char* folder : SYSTEM_FOLDERS) look_in(folder);
+    };
+    if (const char* own = std::getenv("TERMINFO")) look_in(own);
+    if (const char* home = std::getenv("HOME")) look_in(std::string(home) + "/.terminfo");
     const char* listed = std::getenv("TERMINFO_DIRS");
-    std::string dirs = listed != nullptr && *listed != '\0' ? listed : "";
-    if (dirs.empty()) {
-        folders += SYSTEM_FOLDERS;
+    if (listed == nullptr || *listed == '\0') {
+        look_in_system_folders();
     } else {
-        size_t start = 0;
-        for (;;) {
-            size_t end = dirs.find(':', start);
-            std::string member = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            folders += (member.empty() ? std::string(SYSTEM_FOLDERS) : member) + ":";
-            if (end == std::string::npos) break;
-            start = end + 1;
+        for (const char* start = listed;; ++start) {
+            const char* end = std::strchr(start, ':');
+            std::string member = end != nullptr ? std::string(start, end) : std::string(start);
+            if (member.empty()) {
+                look_in_system_folders();
+            } else {
+                look_in(member);
+            }
+            if (end == nullptr) break;
+            start = end;
         }
     }
-    uint8_t entry[READ_BYTES];
-    for (size_t start = 0; start <= folders.size();) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        ssize_t size = read_entry(folders.substr(start, end - start), term, entry);
-        if (size >= 0) return terminfo_flag(entry, size_t(size), TERMINFO_BCE);
-        start = end + 1;
-    }
-    return false;
+    return size >= 0 && terminfo_flag(entry, size_t(size), TERMINFO_BCE);
 }

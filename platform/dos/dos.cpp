@@ -1,8 +1,10 @@
 // The DOS backend: video memory in the text mode found at start, the BIOS
-// keyboard and the DOS services for the rest.
+// keyboard and the DOS services for the rest; with /D, a board's caller on
+// a serial port besides (dos_door.cpp).
 #include "../../console/platform.h"
 #include "bios.h"
 #include "device_info.h"
+#include "dos_door.h"
 
 extern "C" uint8_t dos_memory_short;
 
@@ -89,6 +91,14 @@ void drop_break_keys() {
     asm volatile("sti");
 }
 
+// The caller's carrier is gone: the run ends at once, the port and the
+// local cursor as found.
+[[noreturn]] void caller_gone() {
+    door_close();
+    video_call(0x0100, 0, shape_at_start);
+    dos_exit(0);
+}
+
 }  // namespace
 
 uint16_t platform_start() {
@@ -102,6 +112,7 @@ uint16_t platform_start() {
     if ((major << 8 | minor) < 0x020A) return REQUIRES_DOS_2_10;
     if (dos_memory_short) return OUT_OF_MEMORY;
     ask_for_time_slice = major >= 3;
+    door_start();
     return 0;
 }
 
@@ -126,6 +137,7 @@ uint8_t monochrome_attribute(uint8_t attribute) {
 }
 
 void platform_show(const TextScreen& screen, uint32_t changed_rows) {
+    uint32_t rows_to_send = changed_rows;
     // Row by row of those flagged, lowest first: a frame changes one.
     for (; changed_rows != 0; changed_rows &= changed_rows - 1) {
         int row = __builtin_ctz(changed_rows);
@@ -138,9 +150,13 @@ void platform_show(const TextScreen& screen, uint32_t changed_rows) {
         }
         copy_words_out(video_segment, uint16_t(page_offset + row * SCREEN_COLUMNS * 2), cells, SCREEN_COLUMNS);
     }
+    if (!door_running()) return;
+    door_show(screen, rows_to_send);
+    if (door_caller_gone()) caller_gone();
 }
 
 void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor) {
+    door_release(screen, cursor);
     drop_break_keys();
     video_call(0x0100, 0, shape_at_start);
     if (cursor == nullptr) return;
@@ -156,8 +172,10 @@ void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor
 
 bool platform_enhanced_keyboard() { return (peek_byte(BIOS_DATA, 0x96) & 0x10) != 0; }
 
+// The local keyboard's keys, then the caller's.
 bool platform_take_key(KeyEntry* entry, bool enhanced) {
-    if (!keyboard_has_key(enhanced ? 0x11 : 0x01)) return false;
+    if (door_caller_gone()) caller_gone();
+    if (!keyboard_has_key(enhanced ? 0x11 : 0x01)) return door_take_key(entry);
     uint16_t key = keyboard_take_key(enhanced ? 0x10 : 0x00);
     *entry = KeyEntry{uint8_t(key), uint8_t(key >> 8)};
     return true;
@@ -189,6 +207,7 @@ void platform_idle(int32_t until) {
                 ask_for_time_slice = false;  // no multitasker: it will not appear during the run
             }
             asm volatile("sti\n\thlt");
+            if (door_caller_gone()) caller_gone();
         }
     }
 }
@@ -220,4 +239,7 @@ uint32_t platform_code_location(const void* resume_address) {
     return uint32_t(code_segment()) << 16 | uint16_t(reinterpret_cast<uintptr_t>(resume_address));
 }
 
-void platform_exit(uint8_t status) { dos_exit(status); }
+void platform_exit(uint8_t status) {
+    door_close();
+    dos_exit(status);
+}

@@ -1,0 +1,195 @@
+#include "dos_door.h"
+
+#include "../common/key_buffer.h"
+#include "../door/drop_file.h"
+#include "../vt/key_reader.h"
+#include "../vt/renderer_impl.h"
+#include "bios.h"
+#include "serial.h"
+
+namespace {
+
+// What goes to the caller, gathered a piece at a time and sent as it
+// fills: the encoder's output.
+struct CallerOut {
+    char bytes[128];
+    uint16_t size = 0;
+    bool gone = false;
+    void flush() {
+        if (size > 0 && !gone) gone = !serial_send(bytes, size);
+        size = 0;
+    }
+    void append(const char* text, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            if (size == sizeof bytes) flush();
+            bytes[size++] = text[i];
+        }
+    }
+    CallerOut& operator+=(char c) {
+        append(&c, 1);
+        return *this;
+    }
+    CallerOut& operator+=(const char* text) {
+        size_t count = 0;
+        while (text[count] != 0) ++count;
+        append(text, count);
+        return *this;
+    }
+};
+
+struct Door {
+    bool running = false;
+    bool ansi = true;
+    TerminalView view;
+    KeyReader reader;
+    KeyBuffer keys;
+    bool reading_over = false;
+    // The caller's time: ticks counted since the start, across midnight.
+    long minutes_left = -1;
+    uint32_t ticks_counted = 0, last_ticks = 0;
+};
+
+Door door;
+
+constexpr int64_t NANOSECONDS_PER_TICK = 54925439;  // 65536 / 1193182 s
+
+// Writes text to standard error (handle 2), as DOS gives it.
+void say(const char* text) {
+    uint16_t length = 0;
+    while (text[length] != 0) ++length;
+    dos_call(0x4000, 2, length, uint16_t(reinterpret_cast<uintptr_t>(text)));
+}
+
+[[noreturn]] void refuse(const char* what, const char* detail = "", const char* more = "") {
+    say("TWAD: ");
+    say(what);
+    say(detail);
+    say(more);
+    say("\r\n");
+    dos_exit(1);
+}
+
+// The path after /D (or -D) in the command line the PSP holds, NUL ended
+// in place; null when there is no /D.
+char* drop_file_path() {
+    // The PSP starts the program's segment: its command tail is at 80h.
+    uintptr_t psp = 0;
+    asm("" : "+r"(psp));
+    char* tail = reinterpret_cast<char*>(psp + 0x81);
+    uint8_t length = *reinterpret_cast<uint8_t*>(psp + 0x80);
+    if (length > 126) length = 126;
+    tail[length] = 0;
+    for (char* c = tail; *c != 0; ++c) {
+        if ((c[0] == '/' || c[0] == '-') && (c[1] == 'D' || c[1] == 'd') &&
+            (c[2] == 0 || c[2] == ' ' || c[2] == ':' || c[2] == '\t')) {
+            char* path = c + 2;
+            while (*path == ' ' || *path == ':' || *path == '\t') ++path;
+            char* end = path;
+            while (*end != 0 && *end != ' ' && *end != '\t' && *end != '\r') ++end;
+            *end = 0;
+            if (*path == 0) refuse("/D takes the drop file: TWAD /D DOOR.SYS");
+            return path;
+        }
+    }
+    return nullptr;
+}
+
+// The file's bytes, up to `room`; -1 when it cannot be read.
+int read_file(const char* path, char* into, uint16_t room) {
+    Registers opened = dos_call(0x3D00, 0, 0, uint16_t(reinterpret_cast<uintptr_t>(path)));
+    if (opened.carry) return -1;
+    Registers read = dos_call(0x3F00, opened.ax, room, uint16_t(reinterpret_cast<uintptr_t>(into)));
+    dos_call(0x3E00, opened.ax);
+    return read.carry ? -1 : int(read.ax);
+}
+
+uint32_t ticks_now() {
+    uint32_t ticks = timer_ticks();
+    // Midnight sets the count back: what was counted stays counted.
+    door.ticks_counted += ticks >= door.last_ticks ? ticks - door.last_ticks : ticks;
+    door.last_ticks = ticks;
+    return door.ticks_counted;
+}
+
+void take_in() {
+    uint8_t bytes[32];
+    int count = 0;
+    for (int byte; count < int(sizeof bytes) && (byte = serial_receive()) >= 0;) bytes[count++] = uint8_t(byte);
+    int64_t now = int64_t(ticks_now()) * NANOSECONDS_PER_TICK;
+    KeyBuffer* keys = door.reading_over ? nullptr : &door.keys;
+    if (count > 0) read_keys(door.reader, keys, bytes, count, now);
+    finish_held_keys(door.reader, keys, now);
+}
+
+}  // namespace
+
+void door_start() {
+    char* path = drop_file_path();
+    if (path == nullptr) return;
+    static char text[2048];
+    int size = read_file(path, text, sizeof text);
+    if (size < 0) refuse("cannot read the drop file ", path);
+    DoorSettings settings;
+    char why[DROP_FILE_WHY_ROOM];
+    if (!read_drop_file(text, uint16_t(size), &settings, why, sizeof why)) refuse(path, ": not a drop file: ", why);
+    if (settings.port < 0) refuse(path, ": names no serial port (DOOR.SYS line 1, DORINFO1.DEF line 4)");
+    door.minutes_left = settings.minutes_left;
+    door.last_ticks = timer_ticks();
+    if (settings.port == 0) return;  // a local caller: the screen and the keyboard are all there is
+    static char port_name[] = "COM0";
+    port_name[3] = char('0' + (settings.port % 10));
+    if (settings.port > 4 || !serial_open(settings.port)) refuse(port_name, ": no such port");
+    door.running = true;
+    door.ansi = settings.ansi;
+    reset_view(door.view, settings.rows, SCREEN_COLUMNS, ColourMode::ANSI_16, GlyphSet::CP437, true, Dialect::ANSI_SYS);
+}
+
+bool door_running() { return door.running; }
+
+void door_show(const TextScreen& screen, uint32_t changed_rows) {
+    if (!door.running || !door.ansi) return;
+    CallerOut out;
+    vt_render::render_rows(door.view, screen, changed_rows, out);
+    out.flush();
+}
+
+bool door_take_key(KeyEntry* entry) {
+    if (!door.reading_over && door.minutes_left >= 0 && ticks_now() >= uint32_t(door.minutes_left) * 1092u) {
+        door.reading_over = true;
+        *entry = ESCAPE_ENTRY;
+        return true;
+    }
+    if (!door.running) return false;
+    take_in();
+    if (!take_entry(door.keys, entry)) return false;
+    if (entry->character == KEY_ESCAPE) door.reading_over = true;
+    return true;
+}
+
+bool door_caller_gone() { return door.running && !serial_carrier(); }
+
+void door_release(const TextScreen& screen, const CursorPlace* cursor) {
+    if (!door.running) return;
+    CallerOut out;
+    if (door.ansi) {
+        vt_render::render_rows(door.view, screen, 0, out);
+        out += "\x1b[0m";
+        if (cursor != nullptr) vt_render::append_move(out, cursor->row, cursor->column);
+    } else {
+        // An ASCII caller: the credits the screen ends with, as lines of text.
+        int last = last_drawn_row(screen);
+        for (int row = 0; row < last; ++row) {
+            int end = SCREEN_COLUMNS;
+            while (end > 0 && screen.cells[row][end - 1].glyph == ' ') --end;
+            for (int column = 0; column < end; ++column) {
+                uint8_t glyph = screen.cells[row][column].glyph;
+                out += char(glyph >= 0x20 && glyph < 0x7F ? glyph : ' ');
+            }
+            out += "\r\n";
+        }
+    }
+    out.flush();
+    door_close();
+}
+
+void door_close() { serial_close(); }

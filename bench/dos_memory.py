@@ -25,9 +25,9 @@ def run(paragraphs):
     return screen.text(1).startswith(b"artwork & coding by"), out
 
 
-lo, hi = 0x500, 0xC00  # paragraphs: 20 KiB fails, 48 KiB runs
+lo, hi = 0x900, 0xFFF  # paragraphs: 36 KiB fails, all but 16 bytes of 64 KiB runs
 if run(lo)[0] or not run(hi)[0]:
-    sys.exit("20 KiB should fail and 48 KiB run")
+    sys.exit("36 KiB should fail and 64 KiB run")
 while hi - lo > 1:
     mid = (lo + hi) // 2
     ok, out = run(mid)

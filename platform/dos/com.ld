@@ -7,7 +7,7 @@ STACK_BYTES = 4096;
 
 SECTIONS {
     . = 0x100;
-    .text : { *(.text.start) *(.text .text.*) }
+    .text : { KEEP(*(.text.start)) *(.text .text.*) }
     .rodata : { *(.rodata .rodata.*) }
     .data : { *(.data .data.*) }
     __bss_start = .;

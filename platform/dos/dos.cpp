@@ -91,11 +91,31 @@ void drop_break_keys() {
     asm volatile("sti");
 }
 
-// The caller's carrier is gone: the run ends at once, the port and the
-// local cursor as found.
+// The end on the local screen: the cursor's shape as found, and the blank
+// rows below the picture light grey on black, since DOS writes its output
+// with the attribute a cell already has and the cursor takes the cell's
+// colour (a BIOS scroll blanks them), so that the prompt and the cursor
+// show.
+void leave_screen(int first_blank) {
+    drop_break_keys();
+    video_call(0x0100, 0, shape_at_start);
+    if (first_blank < SCREEN_ROWS)
+        video_call(0x0600, 0x0700, uint16_t(first_blank << 8), uint16_t((SCREEN_ROWS - 1) << 8 | (SCREEN_COLUMNS - 1)));
+}
+
+bool screen_taken;
+int first_blank_shown = SCREEN_ROWS;  // the first row below the picture, 0-based
+int break_check_found = -1;
+
+// The caller's carrier is gone: the run ends at once, with status 0, the
+// port, the local screen and DOS's break checking as found.
 [[noreturn]] void caller_gone() {
     door_close();
-    video_call(0x0100, 0, shape_at_start);
+    if (screen_taken) {
+        leave_screen(first_blank_shown);
+        set_cursor(CursorPlace{int16_t(first_blank_shown < SCREEN_ROWS ? first_blank_shown + 1 : SCREEN_ROWS), 1});
+    }
+    if (break_check_found >= 0) platform_set_break_check(break_check_found != 0);
     dos_exit(0);
 }
 
@@ -124,6 +144,7 @@ void platform_take_screen() {
     video_segment = monochrome ? 0xB000 : 0xB800;
     page_offset = peek_word(BIOS_DATA, 0x4E);
     shape_at_start = video_call(0x0300, uint16_t(page << 8)).cx;
+    screen_taken = true;
     video_call(0x0100, 0, HIDDEN_CURSOR);
 }
 
@@ -151,22 +172,19 @@ void platform_show(const TextScreen& screen, uint32_t changed_rows) {
         copy_words_out(video_segment, uint16_t(page_offset + row * SCREEN_COLUMNS * 2), cells, SCREEN_COLUMNS);
     }
     if (!door_running()) return;
+    first_blank_shown = last_drawn_row(screen);
     door_show(screen, rows_to_send);
     if (door_caller_gone()) caller_gone();
 }
 
 void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor) {
     door_release(screen, cursor);
-    drop_break_keys();
-    video_call(0x0100, 0, shape_at_start);
-    if (cursor == nullptr) return;
-    // DOS writes its output with the attribute a cell already has, and the
-    // cursor takes the cell's colour: the blank rows below the picture get
-    // light grey on black (a BIOS scroll that blanks them), so that the
-    // prompt and the cursor show.
-    int first_blank = last_drawn_row(screen);  // 0-based
-    if (first_blank < SCREEN_ROWS)
-        video_call(0x0600, 0x0700, uint16_t(first_blank << 8), uint16_t((SCREEN_ROWS - 1) << 8 | (SCREEN_COLUMNS - 1)));
+    if (cursor == nullptr) {
+        drop_break_keys();
+        video_call(0x0100, 0, shape_at_start);
+        return;
+    }
+    leave_screen(last_drawn_row(screen));
     set_cursor(*cursor);
 }
 
@@ -212,7 +230,11 @@ void platform_idle(int32_t until) {
     }
 }
 
-bool platform_break_check() { return (dos_call(0x3300).dx & 0xFF) != 0; }
+bool platform_break_check() {
+    bool on = (dos_call(0x3300).dx & 0xFF) != 0;
+    if (break_check_found < 0) break_check_found = on;
+    return on;
+}
 
 void platform_set_break_check(bool on) { dos_call(0x3301, 0, 0, on ? 1 : 0); }
 

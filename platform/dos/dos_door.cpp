@@ -12,6 +12,7 @@ namespace {
 // What goes to the caller, gathered a piece at a time and sent as it
 // fills: the encoder's output.
 struct CallerOut {
+    static constexpr bool ANSI_SYS_ONLY = true;
     char bytes[128];
     uint16_t size = 0;
     bool gone = false;
@@ -44,6 +45,7 @@ struct Door {
     KeyReader reader;
     KeyBuffer keys;
     bool reading_over = false;
+    uint32_t unsent_rows = 0;  // changed since the caller was last sent a frame
     // The caller's time: ticks counted since the start, across midnight.
     long minutes_left = -1;
     uint32_t ticks_counted = 0, last_ticks = 0;
@@ -111,6 +113,13 @@ uint32_t ticks_now() {
     return door.ticks_counted;
 }
 
+void send_rows(const TextScreen& screen) {
+    CallerOut out;
+    vt_render::render_rows(door.view, screen, door.unsent_rows, out);
+    out.flush();
+    door.unsent_rows = 0;
+}
+
 void take_in() {
     uint8_t bytes[32];
     int count = 0;
@@ -126,7 +135,9 @@ void take_in() {
 void door_start() {
     char* path = drop_file_path();
     if (path == nullptr) return;
-    static char text[2048];
+    // What a door reads of either file comes in its first lines, well
+    // within its first kilobyte; the rest is not needed.
+    char text[1024];
     int size = read_file(path, text, sizeof text);
     if (size < 0) refuse("cannot read the drop file ", path);
     DoorSettings settings;
@@ -146,11 +157,14 @@ void door_start() {
 
 bool door_running() { return door.running; }
 
+// A frame goes to the caller only once the last one has left the port: one
+// that comes sooner is skipped, and the next carries every change since,
+// so a slow line shows the marquee where the clock has it.
 void door_show(const TextScreen& screen, uint32_t changed_rows) {
     if (!door.running || !door.ansi) return;
-    CallerOut out;
-    vt_render::render_rows(door.view, screen, changed_rows, out);
-    out.flush();
+    door.unsent_rows |= changed_rows;
+    if (serial_queued() > 0) return;
+    send_rows(screen);
 }
 
 bool door_take_key(KeyEntry* entry) {
@@ -172,7 +186,7 @@ void door_release(const TextScreen& screen, const CursorPlace* cursor) {
     if (!door.running) return;
     CallerOut out;
     if (door.ansi) {
-        vt_render::render_rows(door.view, screen, 0, out);
+        send_rows(screen);
         out += "\x1b[0m";
         if (cursor != nullptr) vt_render::append_move(out, cursor->row, cursor->column);
     } else {

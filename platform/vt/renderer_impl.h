@@ -3,11 +3,38 @@
 // programs' strings (renderer.cpp) and TWAD.COM's buffer alike, built
 // freestanding. Use it through renderer.h, or instantiate it for a buffer
 // of one's own.
+//
+// An output that only ever goes to an ANSI.SYS caller in code page 437
+// and 16 colours (TWAD.COM's) says so with `static constexpr bool
+// ANSI_SYS_ONLY = true;`: the encoder then takes those settings as known
+// and leaves out what other terminals need.
 #pragma once
 #include "../common/cp437.h"
 #include "renderer.h"
 
 namespace vt_render {
+
+template <typename Out, typename = void>
+struct Fixed {
+    static constexpr bool ANSI_SYS = false;
+};
+template <typename Out>
+struct Fixed<Out, decltype(void(Out::ANSI_SYS_ONLY))> {
+    static constexpr bool ANSI_SYS = Out::ANSI_SYS_ONLY;
+};
+
+template <typename Out>
+Dialect dialect_of(const TerminalView& view) {
+    return Fixed<Out>::ANSI_SYS ? Dialect::ANSI_SYS : view.dialect;
+}
+template <typename Out>
+ColourMode colours_of(const TerminalView& view) {
+    return Fixed<Out>::ANSI_SYS ? ColourMode::ANSI_16 : view.colours;
+}
+template <typename Out>
+GlyphSet glyphs_of(const TerminalView& view) {
+    return Fixed<Out>::ANSI_SYS ? GlyphSet::CP437 : view.glyphs;
+}
 
 // DOS colour order to ANSI colour order.
 constexpr int ANSI_OF_DOS[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -123,7 +150,7 @@ void append_move(Out& out, int row, int column) {
 template <typename Out>
 void set_pen(TerminalView& view, Out& out, uint8_t attribute) {
     if (view.pen == attribute) return;
-    append_pen(out, attribute, view.colours, view.dialect);
+    append_pen(out, attribute, colours_of<Out>(view), dialect_of<Out>(view));
     view.pen = attribute;
 }
 
@@ -133,9 +160,9 @@ void set_pen(TerminalView& view, Out& out, uint8_t attribute) {
 template <typename Out>
 void move_to(TerminalView& view, Out& out, int row, int column) {
     if (view.cursor_row == row && view.cursor_column == column) return;
-    if (view.cursor_row == row && column == 1 && view.dialect == Dialect::VT) {
+    if (view.cursor_row == row && column == 1 && dialect_of<Out>(view) == Dialect::VT) {
         out += '\r';
-    } else if (view.cursor_row == row && view.dialect == Dialect::VT) {
+    } else if (view.cursor_row == row && dialect_of<Out>(view) == Dialect::VT) {
         out += "\x1b[";
         append_number(out, column);
         out += 'G';
@@ -170,10 +197,10 @@ void put_cell(TerminalView& view, Out& out, int row, int column, const Cell& cel
     move_to(view, out, row, column);
     set_pen(view, out, cell.attribute);
     // Code page 437's glyphs for control codes would act as controls.
-    if (view.dialect == Dialect::ANSI_SYS && (cell.glyph < 0x20 || cell.glyph == 0x7F)) {
+    if (dialect_of<Out>(view) == Dialect::ANSI_SYS && (cell.glyph < 0x20 || cell.glyph == 0x7F)) {
         out += CP437_TO_ASCII[cell.glyph];
     } else {
-        append_glyph(out, cell.glyph, view.glyphs);
+        append_glyph(out, cell.glyph, glyphs_of<Out>(view));
     }
     view.cells[row - 1][column - 1] = cell;
     // In the last column the terminal holds the cursor there, waiting to
@@ -222,7 +249,7 @@ bool write_gap(TerminalView& view, Out& out, const TextScreen& screen, int row, 
 template <typename Out>
 bool shift_row_left(TerminalView& view, Out& out, const TextScreen& screen, int row) {
     // ANSI.SYS deletes no characters.
-    if (view.dialect != Dialect::VT) return false;
+    if (dialect_of<Out>(view) != Dialect::VT) return false;
     if (!view.row_known[row - 1] || view.columns < SCREEN_COLUMNS || view.pen < 0) return false;
     Cell (&shown)[SCREEN_COLUMNS] = view.cells[row - 1];
     const Cell* wanted = screen.cells[row - 1];
@@ -264,7 +291,7 @@ int put_plain_run(TerminalView& view, Out& out, int row, int column, const Cell*
     int end = last_column < view.columns ? last_column : view.columns - 1;
     for (; column <= end; ++column) {
         const Cell& cell = wanted[column - 1];
-        if (cell.attribute != pen || !plain_byte(cell.glyph, view.glyphs)) break;
+        if (cell.attribute != pen || !plain_byte(cell.glyph, glyphs_of<Out>(view))) break;
         if (seen != nullptr && alike_quickly(seen[column - 1], cell)) {
             // Alike cells go out only as a gap before a change that comes
             // sooner than a move would cost.

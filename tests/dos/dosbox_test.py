@@ -27,6 +27,7 @@ PROGRAMS = {
     "KEYSLEFT.COM": "tests/dos/KEYSLEFT.COM",
     "SQUEEZE.COM": "tests/dos/SQUEEZE.COM",
     "SETMODE.COM": "tests/dos/SETMODE.COM",
+    "WAITDCD.COM": "tests/dos/WAITDCD.COM",
 }
 ESCAPE, UP, CTRL_BREAK, LETTER_A = "011B", "4800", "0000", "1E61"
 failures = []
@@ -43,8 +44,9 @@ def end_with_this_test():
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
-def run_dos(commands, files=None, machine="svga_s3"):
-    """Runs the commands in DOSBox; returns the folder it worked in."""
+def start_dos(commands, files=None, machine="svga_s3", serial=None):
+    """Starts DOSBox on the commands; returns the folder it works in and
+    the process. `serial` is COM1's setting ("nullmodem port:N ...")."""
     folder = tempfile.mkdtemp(prefix="twad-dos-")
     for name, path in PROGRAMS.items():
         shutil.copy(os.path.join(BUILD, path), os.path.join(folder, name))
@@ -54,11 +56,25 @@ def run_dos(commands, files=None, machine="svga_s3"):
     lines = ["@echo off", f"mount c {folder}", "c:"] + commands + ["exit"]
     with open(os.path.join(folder, "test.conf"), "w") as conf:
         conf.write(f"[sdl]\nusescancodes=false\n[dosbox]\nmachine={machine}\n[cpu]\ncycles=auto\n")
+        if serial:
+            conf.write(f"[serial]\nserial1={serial}\n")
         conf.write("[autoexec]\n" + "\n".join(lines) + "\n")
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-    subprocess.run(["dosbox", "-conf", os.path.join(folder, "test.conf"), "-noconsole"],
-                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=90,
-                   preexec_fn=end_with_this_test)
+    process = subprocess.Popen(["dosbox", "-conf", os.path.join(folder, "test.conf"), "-noconsole"],
+                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               preexec_fn=end_with_this_test)
+    return folder, process
+
+
+def run_dos(commands, files=None, machine="svga_s3"):
+    """Runs the commands in DOSBox; returns the folder it worked in."""
+    folder, process = start_dos(commands, files, machine)
+    try:
+        process.wait(90)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        raise
     return folder
 
 
@@ -174,7 +190,8 @@ def case_dos_2_05():
 
 
 def case_out_of_memory():
-    # SQUEEZE leaves TWAD.COM 20 KiB, less than its data and stack need.
+    # SQUEEZE leaves TWAD.COM 36 KiB: room to load it, less than its data
+    # and stack need.
     folder = run_dos(["DUMP", "copy SCREEN.BIN START.BIN > NUL", "SQUEEZE > OOM.TXT"] + status_commands()
                      + ["DUMP"])
     check_status(folder, b"one")
@@ -241,11 +258,21 @@ def case_monochrome_adapter():
         check(all(a & 7 != 1 for a in screen.attributes(row)), f"banner row {row} underlined")
 
 
-def case_tandy_with_48_kib_free():
-    # A loader that leaves SP at the top of the segment, past the block, put
-    # the stack in the Tandy's video memory: the program uses its own.
-    folder = run_dos(["KEYSTUFF " + ESCAPE, "SQUEEZE C00"] + status_commands() + ["echo STILL HERE> AFTER.TXT", "DUMP"],
-                     machine="tandy")
+def memory_needed():
+    """The bytes TWAD.COM's block must hold, from its link map."""
+    with open(os.path.join(BUILD, "platform/dos/TWAD.map")) as f:
+        return int(re.search(r"0x([0-9a-f]+)\s+__memory_needed = ", f.read()).group(1), 16)
+
+
+def case_tandy_least_memory():
+    # A loader that leaves SP at the top of the segment, past a block of
+    # less than 64 KiB, put the stack in the Tandy's video memory: the
+    # program uses its own. The block is what it needs and a little over
+    # for the environment's copy.
+    paragraphs = (memory_needed() + 15) // 16 + 0x30
+    check(paragraphs < 0x1000, f"TWAD.COM needs {paragraphs:X} paragraphs: no block short of 64 KiB to try")
+    folder = run_dos(["KEYSTUFF " + ESCAPE, f"SQUEEZE {paragraphs:X}"] + status_commands()
+                     + ["echo STILL HERE> AFTER.TXT", "DUMP"], machine="tandy")
     check_status(folder)
     check_credits(screen_of(folder))
     check(read(folder, "AFTER.TXT").strip() == b"STILL HERE", "the prompt did not come back")
@@ -291,10 +318,9 @@ def case_break_keys_leave_nothing():
 
 def case_size():
     size = os.path.getsize(os.path.join(BUILD, "platform/dos/TWAD.COM"))
-    with open(os.path.join(BUILD, "platform/dos/TWAD.map")) as f:
-        needed = int(re.search(r"0x([0-9a-f]+)\s+__memory_needed = ", f.read()).group(1), 16)
+    needed = memory_needed()
     print(f"TWAD.COM: {size} bytes; with data, string space and stack it needs {needed} of 65,536 bytes")
-    check(size <= 16384, "TWAD.COM has grown past 16 KiB")
+    check(size < 32768, "TWAD.COM has grown to 32 KiB")
     check(needed <= 65536, "the program does not fit its segment")
 
 

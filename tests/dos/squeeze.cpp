@@ -1,14 +1,14 @@
 // SQUEEZE [PARAGRAPHS]: runs TWAD.COM in a memory block of the paragraphs
-// given in hexadecimal (by default 500: 20 KiB, room to load TWAD.COM but
+// given in hexadecimal (by default 900: 36 KiB, room to load TWAD.COM but
 // less than its data and stack need), by holding all but that much of the
-// free memory while DOS loads it. The 20 KiB are filled with non-zero
-// bytes first, so that a program that reads storage it never set finds no
-// zeros there.
+// free memory while DOS loads it; errorlevel 5 when DOS cannot load it.
+// The block is filled with non-zero bytes first, so that a program that
+// reads storage it never set finds no zeros there.
 #include "../../platform/dos/bios.h"
 
 namespace {
 
-constexpr uint16_t LEFT_FOR_TWAD = 0x500;  // paragraphs: 20 KiB
+constexpr uint16_t LEFT_FOR_TWAD = 0x900;  // paragraphs: 36 KiB
 constexpr uint16_t KEPT = 0x200;           // this program's own paragraphs: 8 KiB
 
 struct ExecBlock {
@@ -24,7 +24,7 @@ ExecBlock exec_block;
 
 uint16_t address_of(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
 
-// The paragraphs named on the command line, or 20 KiB's.
+// The paragraphs named on the command line, or 36 KiB's.
 uint16_t left_for_twad() {
     volatile uintptr_t psp_tail = 0x81;  // the command tail's text
     const volatile char* tail = reinterpret_cast<const volatile char*>(psp_tail);
@@ -64,17 +64,18 @@ void fill_what_is_left() {
     fill_what_is_left();
     exec_block = ExecBlock{0, address_of(TAIL), segment, 0x5C, segment, 0x6C, segment};
     uint16_t ax = 0x4B00, bx = address_of(&exec_block), dx = address_of(PROGRAM);
+    bool failed;
     asm volatile("push %%bp\n\tpushw %%ds\n\tpushw %%es\n\tint $0x21\n\tpopw %%es\n\tpopw %%ds\n\tpop %%bp"
-                 : "+a"(ax), "+b"(bx), "+d"(dx)
+                 : "+a"(ax), "+b"(bx), "+d"(dx), "=@ccc"(failed)
                  :
-                 : "cx", "si", "di", "cc", "memory");
+                 : "cx", "si", "di", "memory");
     uint16_t free_block = 0x4900;
     asm volatile("pushw %%es\n\tmov %w1, %%es\n\tint $0x21\n\tpopw %%es"
                  : "+a"(free_block)
                  : "r"(holder.ax)
                  : "cc", "memory");
-    // TWAD.COM's own exit status, passed on.
-    dos_exit(uint8_t(dos_call(0x4D00).ax));
+    // TWAD.COM's own exit status, passed on; 5 when DOS could not load it.
+    dos_exit(failed ? 5 : uint8_t(dos_call(0x4D00).ax));
 }
 
 uint8_t stack[1024];

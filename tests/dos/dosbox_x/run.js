@@ -8,10 +8,15 @@
 // console printed, not from a redirected file: the emulator now and then
 // crashes while DOS closes a file a program left open at its exit.
 //
+// With door: TWAD /D, as a board's door on COM1 (DOSBox-X's serial port
+// with nothing on it, so no carrier ever shows): Escape typed ahead leads
+// to the credits and errorlevel 0; a DOOR.SYS naming COM3, which is not
+// there, is refused with errorlevel 1.
+//
 // It prints one line: what was seen, what the program did wrong, or that
 // the emulator itself crashed.
 //
-// usage: node run.js BUILD_DIR fpu|nofpu|286|8086
+// usage: node run.js BUILD_DIR fpu|nofpu|286|8086|door
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -21,10 +26,22 @@ const emulators = globalThis.emulators;
 
 const [build, fpu] = [process.argv[2], process.argv[3] === 'fpu'];
 const old = ['286', '8086'].includes(process.argv[3]) ? process.argv[3] : null;
+const door = process.argv[3] === 'door';
 emulators.pathPrefix = path.join(__dirname, 'node_modules/emulators/dist/');
 const LETTER_A = '1E61', ESCAPE = '011B';
 
-const config = old ? [
+// A DOOR.SYS of 52 lines: the port, the speed, ..., 60 minutes, GR, 25.
+const doorSys = (port) => [port, '2400', '8', '1', 'N', 'Y', 'Y', 'Y', 'Y', 'Ada Caller', 'Harbour', '555', '555',
+  'SECRET', '10', '3', '06/01/96', '3600', '60', 'GR', '25', ...Array(31).fill('0')].join('\r\n') + '\r\n';
+
+const config = door ? [
+  '[cpu]', 'cputype=386', 'cycles=max',
+  '[autoexec]', '@echo off', 'mount c . > NUL', 'c:',
+  // The shell opens an IF's redirection even when the condition is false:
+  // what the file holds tells.
+  'TWAD /D NOPORT.SYS', 'if errorlevel 1 echo one> REFUSED.TXT',
+  `KEYSTUFF ${ESCAPE}`, 'TWAD /D DOOR.SYS', 'if errorlevel 1 echo one> FAILED.TXT', 'DUMP', 'echo done> DONE.TXT', '',
+].join('\n') : old ? [
   '[cpu]', `cputype=${old}`, 'core=normal', 'cycles=3000',
   '[autoexec]', '@echo off', 'mount c . > NUL', 'c:',
   'TWAD', 'if errorlevel 1 echo 1> FAILED.TXT', 'echo done> DONE.TXT', '',
@@ -36,7 +53,9 @@ const config = old ? [
   `KEYSTUFF ${LETTER_A} ${LETTER_A} ${ESCAPE}`, 'TWAD', 'DUMP', 'echo done> DONE.TXT', '',
 ].join('\n');
 
-const files = [{ path: '.jsdos/dosbox.conf', contents: new TextEncoder().encode(config) }];
+const files = [{ path: '.jsdos/dosbox.conf', contents: new TextEncoder().encode(config) },
+  { path: 'DOOR.SYS', contents: new TextEncoder().encode(doorSys('COM1:')) },
+  { path: 'NOPORT.SYS', contents: new TextEncoder().encode(doorSys('COM3:')) }];
 for (const [name, at] of [['TWAD.COM', 'platform/dos/TWAD.COM'], ['TWADMQ.COM', 'tests/dos/TWADMQ.COM'],
   ['KEYSTUFF.COM', 'tests/dos/KEYSTUFF.COM'], ['DUMP.COM', 'tests/dos/DUMP.COM']]) {
   files.push({ path: name, contents: new Uint8Array(fs.readFileSync(path.join(build, at))) });
@@ -46,7 +65,8 @@ const row = (dump, r) => Buffer.from(dump.subarray((r - 1) * 160, r * 160).filte
 const attributes = (dump, r) => Array.from(dump.subarray((r - 1) * 160, r * 160).filter((_, i) => i % 2 === 1));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-const what = old ? `DOSBox-X, ${old}` : `DOSBox-X, 386 ${fpu ? 'with' : 'without'} a coprocessor`;
+const what = door ? 'DOSBox-X, TWAD /D on COM1' : old ? `DOSBox-X, ${old}`
+  : `DOSBox-X, 386 ${fpu ? 'with' : 'without'} a coprocessor`;
 // A fault inside the emulator surfaces as an exception of its own: say so
 // in one line rather than with a line of its minified source.
 const crashed = (error) => {
@@ -80,6 +100,18 @@ process.on('unhandledRejection', crashed);
       failures.push(`the program said: ${JSON.stringify(printed)}`);
     }
     if (!tree.nodes.some((node) => node.name === 'FAILED.TXT')) failures.push('the refusal ended with errorlevel 0');
+  } else if (door) {
+    const said = async (name) => Buffer.from(await ci.fsReadFile(name).catch(() => new Uint8Array())).toString().trim();
+    if (await said('REFUSED.TXT') !== 'one') failures.push('a DOOR.SYS naming COM3, which is not there, ended with errorlevel 0');
+    const end = await ci.fsReadFile('SCREEN.BIN');
+    if (await said('FAILED.TXT') === 'one') {
+      const said = Array.from({ length: 25 }, (_, r) => row(end, r + 1).trim()).filter((t) => t.startsWith('TWAD'));
+      failures.push(`the door on COM1 ended with errorlevel 1: ${JSON.stringify(said)}`);
+    }
+    for (const credit of closing_fixture().filter((f) => f.colour === 15 && f.row <= 2)) {
+      if (row(end, credit.row) !== credit.text.padEnd(80)) failures.push(`row ${credit.row} at the end: "${row(end, credit.row)}"`);
+    }
+    if (end[4000] !== 3 || end[4001] !== 0) failures.push(`cursor at ${end[4000] + 1},${end[4001] + 1}, not 4,1`);
   } else {
     const marquee = await ci.fsReadFile('MARQUEE.BIN');
     const end = await ci.fsReadFile('SCREEN.BIN');
@@ -107,7 +139,8 @@ process.on('unhandledRejection', crashed);
     console.log(`${what}: the program misbehaved: ` + failures.join('; '));
     process.exit(1);
   }
-  console.log(old ? `${what}: the program said it needs a 386, and DOS went on`
+  console.log(door ? `${what}: the refusal of COM3 was errorlevel 1, Escape led to the credits`
+            : old ? `${what}: the program said it needs a 386, and DOS went on`
                   : `${what}: the marquee moved, Escape led to the credits, the program ended`);
   process.exit(0);
 })().catch(crashed);

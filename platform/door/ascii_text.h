@@ -3,19 +3,22 @@
 // new screen is its rows as lines of text; a row that moves one column
 // left (the marquee) is redrawn over itself after a carriage return; any
 // other new text on a row goes on a line of its own, once, however its
-// colour fades. Pure: the screen model in, bytes out.
+// colour fades. Pure and freestanding: the screen model in, bytes out
+// (ascii_text_impl.h for any output, as TWAD.COM's).
 #pragma once
-#include <cstdint>
-#include <string>
+#include <stdint.h>
 
 #include "../../console/platform.h"
 
 struct AsciiView {
-    std::string printed[SCREEN_ROWS];  // each row's visible text as last sent
-    int live_row = 0;                  // the row on the caller's current line
+    char printed[SCREEN_ROWS][SCREEN_COLUMNS] = {};  // each row's visible text as last sent
+    int live_row = 0;                                // the row on the caller's current line
     bool started = false;
 };
 
+#if __STDC_HOSTED__
+#include <string>
 void render_ascii(AsciiView& view, const TextScreen& screen, uint32_t changed_rows, std::string& out);
 // The end of the run: the caller's next line starts below the text.
 void finish_ascii(AsciiView& view, std::string& out);
+#endif

@@ -1,6 +1,7 @@
 #include "dos_door.h"
 
 #include "../common/key_buffer.h"
+#include "../door/ascii_text_impl.h"
 #include "../door/drop_file.h"
 #include "../vt/key_reader.h"
 #include "../vt/renderer_impl.h"
@@ -41,7 +42,12 @@ struct CallerOut {
 struct Door {
     bool running = false;
     bool ansi = true;
-    TerminalView view;
+    // What the caller's terminal shows, as one caller or the other sees it.
+    union Shown {
+        TerminalView view;  // an ANSI caller's
+        AsciiView ascii;    // an ASCII caller's
+        Shown() {}
+    } shown;
     KeyReader reader;
     KeyBuffer keys;
     bool reading_over = false;
@@ -113,10 +119,13 @@ uint32_t ticks_now() {
     return door.ticks_counted;
 }
 
-void send_rows(const TextScreen& screen) {
-    CallerOut out;
-    vt_render::render_rows(door.view, screen, door.unsent_rows, out);
-    out.flush();
+// The rows changed since the caller was last sent a frame: as ANSI.SYS
+// sequences, or as an ASCII caller's text.
+void send_rows(const TextScreen& screen, CallerOut& out) {
+    if (door.ansi)
+        vt_render::render_rows(door.shown.view, screen, door.unsent_rows, out);
+    else
+        ascii_render::render_ascii(door.shown.ascii, screen, door.unsent_rows, out);
     door.unsent_rows = 0;
 }
 
@@ -152,7 +161,11 @@ void door_start() {
     if (settings.port > 4 || !serial_open(settings.port)) refuse(port_name, ": no such port");
     door.running = true;
     door.ansi = settings.ansi;
-    reset_view(door.view, settings.rows, SCREEN_COLUMNS, ColourMode::ANSI_16, GlyphSet::CP437, true, Dialect::ANSI_SYS);
+    if (door.ansi)
+        reset_view(door.shown.view, settings.rows, SCREEN_COLUMNS, ColourMode::ANSI_16, GlyphSet::CP437, true,
+                   Dialect::ANSI_SYS);
+    else
+        door.shown.ascii = AsciiView{};
 }
 
 bool door_running() { return door.running; }
@@ -161,10 +174,12 @@ bool door_running() { return door.running; }
 // that comes sooner is skipped, and the next carries every change since,
 // so a slow line shows the marquee where the clock has it.
 void door_show(const TextScreen& screen, uint32_t changed_rows) {
-    if (!door.running || !door.ansi) return;
+    if (!door.running) return;
     door.unsent_rows |= changed_rows;
     if (serial_queued() > 0) return;
-    send_rows(screen);
+    CallerOut out;
+    send_rows(screen, out);
+    out.flush();
 }
 
 bool door_take_key(KeyEntry* entry) {
@@ -185,22 +200,12 @@ bool door_caller_gone() { return door.running && !serial_carrier(); }
 void door_release(const TextScreen& screen, const CursorPlace* cursor) {
     if (!door.running) return;
     CallerOut out;
+    send_rows(screen, out);
     if (door.ansi) {
-        send_rows(screen);
         out += "\x1b[0m";
         if (cursor != nullptr) vt_render::append_move(out, cursor->row, cursor->column);
     } else {
-        // An ASCII caller: the credits the screen ends with, as lines of text.
-        int last = last_drawn_row(screen);
-        for (int row = 0; row < last; ++row) {
-            int end = SCREEN_COLUMNS;
-            while (end > 0 && screen.cells[row][end - 1].glyph == ' ') --end;
-            for (int column = 0; column < end; ++column) {
-                uint8_t glyph = screen.cells[row][column].glyph;
-                out += char(glyph >= 0x20 && glyph < 0x7F ? glyph : ' ');
-            }
-            out += "\r\n";
-        }
+        ascii_render::finish_ascii(door.shown.ascii, out);
     }
     out.flush();
     door_close();

@@ -391,23 +391,26 @@ def case_ascii_caller():
     call = Call(link="door32", ascii_caller=True)
     try:
         run_to_the_end(call, escape_after=2.0, what="ASCII")
-        data = call.output
-        check(b"\x1b" not in data, "an escape byte sent to an ASCII caller")
-        check(all(b < 0x80 for b in data), "bytes beyond ASCII sent to an ASCII caller")
-        text = data.decode("ascii")
-        lines = text.split("\r\n")
-        # The banner's rows as lines of text, the rules as dashes.
-        check(any(line.startswith("$$$  $$$ a$a") for line in lines), "no banner row in the text")
-        check(any(re.fullmatch(r"-{79}", line) for line in lines), "no rule in the text")
-        # The marquee on one line, redrawn after carriage returns.
-        marquee = [line for line in lines if "\r" in line]
-        check(len(marquee) == 1 and marquee[0].count("\r") >= 5, f"the marquee's line: {marquee!r}")
-        for wanted in ("The Thistlewickharbor BBS", "207.555.0147", "Call Now!",
-                       "artwork & coding by Quillrat [TideWyrm]", "Copyright (c) 1996 No Rights Reserved"):
-            count = sum(1 for line in lines if line.strip() == wanted)
-            check(count == 1, f"{wanted!r} on {count} lines, not once")
+        check_ascii_text(call.output, "ASCII")
     finally:
         call.close()
+
+
+def check_ascii_text(data, what):
+    """A whole run as an ASCII caller gets it."""
+    check(b"\x1b" not in data, f"{what}: an escape byte sent to an ASCII caller")
+    check(all(b < 0x80 for b in data), f"{what}: bytes beyond ASCII sent to an ASCII caller")
+    lines = data.decode("ascii", errors="replace").split("\r\n")
+    # The banner's rows as lines of text, the rules as dashes.
+    check(any(line.startswith("$$$  $$$ a$a") for line in lines), f"{what}: no banner row in the text")
+    check(any(re.fullmatch(r"-{79}", line) for line in lines), f"{what}: no rule in the text")
+    # The marquee on one line, redrawn after carriage returns.
+    marquee = [line for line in lines if "\r" in line]
+    check(len(marquee) == 1 and marquee[0].count("\r") >= 5, f"{what}: the marquee's line: {marquee!r}")
+    for wanted in ("The Thistlewickharbor BBS", "207.555.0147", "Call Now!",
+                   "artwork & coding by Quillrat [TideWyrm]", "Copyright (c) 1996 No Rights Reserved"):
+        count = sum(1 for line in lines if line.strip() == wanted)
+        check(count == 1, f"{what}: {wanted!r} on {count} lines, not once")
 
 
 def case_bad_drop_files():

@@ -223,18 +223,16 @@ def case_time_left():
 
 
 def case_ascii_caller():
-    # NG in DOOR.SYS: no escape byte at all, the credits as plain lines.
+    # NG in DOOR.SYS: no escape byte at all, the picture as lines of text,
+    # as the other doors send it.
     node = Node(files={"DOOR.SYS": door_sys(graphics="NG")})
     caller = Caller(node.call())
     try:
-        caller.pump(3)
+        caller.pump(9)
         caller.send(ESC)
         door.check(node.ended(30), "the door did not end for the ASCII caller")
         caller.pump(1)
-        sent = caller.output.partition(b"\r\n")[2] if caller.output.startswith(b"\r\n") else caller.output
-        door.check(ESC not in sent, f"an escape byte to the ASCII caller: {sent[:60]!r}")
-        door.check(b"artwork & coding by Quillrat [TideWyrm]\r\nCopyright (c) 1996 No Rights Reserved\r\n" in sent,
-                   f"no credits for the ASCII caller: {sent[-120:]!r}")
+        door.check_ascii_text(caller.output, "the DOS door's ASCII caller")
     finally:
         caller.close()
         node.close()

@@ -125,12 +125,9 @@ void start_sending() {
 bool serial_send(const char* bytes, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
         if (port.fossil) {
-            // Room in the driver's buffer (status AH bit 5), or the carrier gone.
-            for (;;) {
-                if (!serial_carrier()) return false;
-                if (fossil_call(0x0300) & 0x2000) break;
-                asm volatile("sti\n\thlt");
-            }
+            // The driver's own send waits for room in its buffer, as every
+            // FOSSIL door has it wait.
+            if (!serial_carrier()) return false;
             fossil_call(uint16_t(0x0100 | uint8_t(bytes[i])));
             continue;
         }

@@ -50,12 +50,13 @@ class Node:
     node keeps the line until the caller hangs up (DOSBox's modem loses
     what it has not yet sent when DOSBox ends)."""
 
-    def __init__(self, twad="TWAD /D DOOR.SYS", files=None, cable=False, before=()):
+    def __init__(self, twad="TWAD /D DOOR.SYS", files=None, cable=False, before=(), after=()):
         self.port = free_port()
         setting = (f"nullmodem port:{self.port} transparent:1" if cable else f"modem listenport:{self.port}")
         answer = ["WAITDCD BYTE"] if cable else ["echo ATS0=1> COM1", "WAITDCD"]
         self.folder, self.process = dos.start_dos(
-            answer + list(before) + [twad] + dos.status_commands() + ["DUMP"] + ([] if cable else ["WAITDCD OFF"]),
+            answer + list(before) + [twad] + dos.status_commands() + list(after) + ["DUMP"]
+            + ([] if cable else ["WAITDCD OFF"]),
             files=dict({"DOOR.SYS": door_sys()}, **(files or {})), serial=setting)
 
     def call(self):
@@ -258,6 +259,26 @@ def case_refusals():
         door.check(said in shown, f"{what}: {said!r} not on the screen: {[s for s in shown if s][-3:]}")
         door.check(status_of(folder) == 1, f"{what}: errorlevel {status_of(folder)}, not 1")
         door.check(not any(line.startswith(b"artwork") for line in shown), f"{what}: the advertisement ran")
+
+
+def case_fossil():
+    # With a FOSSIL driver loaded the door talks through it: the caller sees
+    # the title and, after the Escape, the credits; the driver says it sent.
+    node = Node(before=["FOSSIL"], after=["FOSSIL REPORT", "if errorlevel 1 echo sent> FOSSIL.TXT"])
+    caller = Caller(node.call())
+    try:
+        caller.pump(9)
+        check_callers_title(caller.art(), "the title through the FOSSIL")
+        caller.send(ESC)
+        door.check(node.ended(30), "the door did not end after the Escape through the FOSSIL")
+        caller.pump(1)
+        cells, _ = door.cp437_screen(caller.art())
+        door.check_credits(cells, "the closing through the FOSSIL")
+        door.check(status_of(node.folder) == 0, f"errorlevel {status_of(node.folder)}")
+        door.check(dos.read(node.folder, "FOSSIL.TXT").strip() == b"sent", "nothing went through the FOSSIL")
+    finally:
+        caller.close()
+        node.close()
 
 
 def case_cable_without_carrier_detect():

@@ -28,6 +28,7 @@ PROGRAMS = {
     "SQUEEZE.COM": "tests/dos/SQUEEZE.COM",
     "SETMODE.COM": "tests/dos/SETMODE.COM",
     "WAITDCD.COM": "tests/dos/WAITDCD.COM",
+    "FOSSIL.COM": "tests/dos/FOSSIL.COM",
 }
 ESCAPE, UP, CTRL_BREAK, LETTER_A = "011B", "4800", "0000", "1E61"
 failures = []

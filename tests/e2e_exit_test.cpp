@@ -64,7 +64,7 @@ TEST(ExitPaths, AOneByOneTerminal) {
 }
 
 // --help and --version answer on standard output and end at once; any other
-// option is an error. None of them touches the terminal.
+// option, and any operand, is an error. None of them touches the terminal.
 TEST(ExitPaths, OptionsAnswerWithoutTouchingTheTerminal) {
     struct { const char* option; int status; const char* output; } cases[] = {
         {"--help", 0, "Usage: twad [--help] [--version]\r\n"},
@@ -72,6 +72,7 @@ TEST(ExitPaths, OptionsAnswerWithoutTouchingTheTerminal) {
         {"-x", 2, "twad: unknown option '-x'; try 'twad --help'\r\n"},
         // A terminal query in the argument is shown, not sent.
         {"-\x1b[6n", 2, "twad: unknown option '-\\x1b[6n'; try 'twad --help'\r\n"},
+        {"foo", 2, "twad: unexpected argument 'foo'; try 'twad --help'\r\n"},
     };
     for (const auto& c : cases) {
         SessionOptions options;

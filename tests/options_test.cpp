@@ -15,9 +15,12 @@ TEST(Options, WhatTheCommandLineAsksFor) {
         {{"-h"}, Request::BAD_OPTION, "-h"},
         {{"--helpme"}, Request::BAD_OPTION, "--helpme"},
         {{"-"}, Request::BAD_OPTION, "-"},
-        {{"words", "--bogus"}, Request::BAD_OPTION, "--bogus"},
-        {{"words"}, Request::RUN, nullptr},       // the advertisement takes no arguments
-        {{"--", "--help"}, Request::RUN, nullptr},  // "--" ends the options
+        {{"--bogus", "words"}, Request::BAD_OPTION, "--bogus"},
+        {{"words", "--bogus"}, Request::BAD_OPERAND, "words"},  // the first one answers
+        {{"words"}, Request::BAD_OPERAND, "words"},             // the advertisement takes no operands
+        {{"--"}, Request::RUN, nullptr},
+        {{"--", "--help"}, Request::BAD_OPERAND, "--help"},     // "--" ends the options
+        {{"--", "--"}, Request::BAD_OPERAND, "--"},
         {{"--door"}, Request::DOOR, nullptr},
         {{"--door", "door32.sys"}, Request::DOOR, nullptr},
         {{"--door", "--bogus"}, Request::DOOR, nullptr},  // the rest is the door's

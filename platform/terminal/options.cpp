@@ -72,10 +72,17 @@ void show_argument(const char* argument, void (*put)(const char* bytes, size_t l
 }
 
 Request request_of(int argc, const char* const* argv, const char** bad, int* door_at) {
+    bool options_over = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        if (std::strcmp(argument, "--") == 0) break;
-        if (argument[0] != '-') continue;
+        if (!options_over && std::strcmp(argument, "--") == 0) {
+            options_over = true;
+            continue;
+        }
+        if (options_over || argument[0] != '-') {
+            *bad = argument;
+            return Request::BAD_OPERAND;
+        }
         if (std::strcmp(argument, "--help") == 0) return Request::HELP;
         if (std::strcmp(argument, "--version") == 0) return Request::VERSION;
         if (std::strcmp(argument, "--door") == 0) {
@@ -89,9 +96,9 @@ Request request_of(int argc, const char* const* argv, const char** bad, int* doo
 }
 
 int answer_request(Request request, const char* bad, const char* version) {
-    if (request == Request::BAD_OPTION) {
+    if (request == Request::BAD_OPTION || request == Request::BAD_OPERAND) {
         // Without a string of the library's, which twad.exe need not carry.
-        std::fputs("twad: unknown option '", stderr);
+        std::fputs(request == Request::BAD_OPTION ? "twad: unknown option '" : "twad: unexpected argument '", stderr);
         show_argument(
             bad, [](const char* bytes, size_t length, void*) { std::fwrite(bytes, 1, length, stderr); }, nullptr);
         std::fputs("'; try 'twad --help'\n", stderr);

@@ -4,19 +4,20 @@
 #include <cstddef>
 #include <string>
 
-enum class Request { RUN, HELP, VERSION, DOOR, BAD_OPTION };
+enum class Request { RUN, HELP, VERSION, DOOR, BAD_OPTION, BAD_OPERAND };
 
 // What the arguments ask for. --help and --version are answered at once;
 // --door hands the run to the door, with the arguments after it (*door_at
 // is its place); any other argument that starts with "-" is a bad option
-// (*bad names it); "--" ends the options, and arguments that are not
-// options are ignored.
+// (*bad names it); the advertisement takes no operands, so any argument
+// that is not an option (or follows "--", which ends the options) is a
+// bad operand (*bad names it). The first of these answers.
 Request request_of(int argc, const char* const* argv, const char** bad, int* door_at = nullptr);
 
 extern const char USAGE[];
 
-// Answers --help and --version on standard output, a bad option on
-// standard error, as twad does on every system; returns the status to end
+// Answers --help and --version on standard output, a bad option or
+// operand on standard error (status 2), as twad does on every system; returns the status to end
 // with (1 where standard output cannot be written), or -1 for a run or a
 // door. `version` is the program's version.
 int answer_request(Request request, const char* bad, const char* version);

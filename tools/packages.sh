@@ -1,5 +1,6 @@
 # need_packages PACKAGE...: installs the Debian packages that are missing,
-# with apt-get when run as root; otherwise says what to install and fails.
+# with apt-get when run as root (only those, without the packages they
+# recommend); otherwise says what to install and fails.
 need_packages() {
   local missing=() package
   for package in "$@"; do
@@ -8,10 +9,10 @@ need_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
   else
     echo "Needed: ${missing[*]}"
-    echo "Install them with: sudo apt-get install -y ${missing[*]}"
+    echo "Install them with: sudo apt-get install -y --no-install-recommends ${missing[*]}"
     return 1
   fi
 }

@@ -1,6 +1,6 @@
 # Packages: `cpack -G DEB` in a build tree makes a Debian package of what
-# cmake --install installs; `cpack --config CPackSourceConfig.cmake` a
-# source tarball without build trees.
+# cmake --install installs. (The source tarball is tools/source_tarball.sh's:
+# what git tracks, not what an ignore list leaves out.)
 set(CPACK_PACKAGE_NAME twad)
 set(CPACK_PACKAGE_VENDOR "Thistlewickharbor BBS")
 set(CPACK_PACKAGE_CONTACT "Thistlewickharbor BBS <sysop@thistlewickharbor.example>")
@@ -22,8 +22,4 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian's first packaging of the release: not a native package, so its
 # changelog is changelog.Debian.
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME twad-${PROJECT_VERSION})
-set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/" "/\\\\.gitignore$" "/node_modules/" "/corpus/" "/__pycache__/" "/tests/door/luit/"
-    "\\\\.pyc$")
 include(CPack)

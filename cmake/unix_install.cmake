@@ -8,6 +8,7 @@ configure_file(${PROJECT_SOURCE_DIR}/man/twad.6.in ${PROJECT_BINARY_DIR}/twad.6 
 # Debian's machine-readable form and the changelog in the documentation.
 set(TWAD_INSTALL_GAMESDIR games CACHE STRING "Where under the prefix the programs go")
 install(TARGETS twad twad-door RUNTIME DESTINATION ${TWAD_INSTALL_GAMESDIR})
+include(${PROJECT_SOURCE_DIR}/cmake/release_date.cmake)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in ${PROJECT_BINARY_DIR}/changelog.Debian @ONLY)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/twad.6.gz ${PROJECT_BINARY_DIR}/changelog.Debian.gz
   COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/twad.6 > ${PROJECT_BINARY_DIR}/twad.6.gz

@@ -29,11 +29,18 @@ TEST(FreshDebian, TheRunCommandShowsTheAdvertisement) {
 }
 
 // The package command on a bare Debian: it installs what cpack needs and
-// makes a package whose dependencies were worked out.
+// makes a package whose dependencies were worked out. Then, from the
+// source tarball it made, with no git to ask, twice: the same package both
+// times, and the same tarball as from the checkout.
 TEST(FreshDebian, ThePackageCommandMakesAPackageWithItsDependencies) {
+    std::string again =
+        "mkdir /tmp/unpacked && tar xzf build/run/twad-*.tar.gz -C /tmp/unpacked && cd /tmp/unpacked/twad-* && "
+        "./tools/package.sh > /dev/null && cp build/run/twad_*.deb /tmp/first.deb && rm -rf build && "
+        "./tools/package.sh > /dev/null && cmp build/run/twad_*.deb /tmp/first.deb && "
+        "cmp build/run/twad-*.tar.gz /root/twad/build/run/twad-*.tar.gz && echo the same bytes from the tarball";
     std::string command = "cd '" + std::string(TWAD_SOURCE_DIR) +
                           "' && ./tools/fresh_root.sh sh -c './tools/package.sh && "
-                          "dpkg-deb -f build/run/twad_*.deb Depends Section' 2>&1";
+                          "dpkg-deb -f build/run/twad_*.deb Depends Section && (" + again + ")' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string said;
@@ -48,6 +55,7 @@ TEST(FreshDebian, ThePackageCommandMakesAPackageWithItsDependencies) {
     EXPECT_EQ(depends.find("libstdc++"), std::string::npos) << depends;
     EXPECT_EQ(depends.find("libtinfo"), std::string::npos) << depends;
     EXPECT_NE(said.find("Section: games"), std::string::npos) << said;
+    EXPECT_NE(said.find("the same bytes from the tarball"), std::string::npos) << said;
 }
 
 }  // namespace

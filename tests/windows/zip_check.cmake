@@ -101,9 +101,13 @@ file(READ ${exe} stamp HEX OFFSET ${stamp_at} LIMIT 4)
 if(NOT stamp STREQUAL "00000000")
   message(FATAL_ERROR "twad.exe carries a link time: ${stamp}")
 endif()
-# The archive again, with the same SOURCE_DATE_EPOCH: the same bytes.
-set(ENV{SOURCE_DATE_EPOCH} 1798200000)
+# The archive again, with no SOURCE_DATE_EPOCH (dated by the release's
+# date) and with it set to that date: the same bytes each time.
+unset(ENV{SOURCE_DATE_EPOCH})
 foreach(round 1 2)
+  if(round EQUAL 2)
+    set(ENV{SOURCE_DATE_EPOCH} 1798200000)
+  endif()
   # Two seconds apart, the zip's own time resolution, so that a date taken
   # from the clock would show.
   execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 2)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -28,7 +29,9 @@ public:
                               "' -xf -";
         copied_ = std::system(command.c_str()) == 0;
     }
-    ~SourceCopy() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    ~SourceCopy() {
+        if (std::system(("rm -rf '" + path_ + "'").c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", path_.c_str());
+    }
     const std::string& path() const { return path_; }
     bool copied() const { return copied_; }
 

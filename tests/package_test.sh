@@ -30,9 +30,9 @@ cmp -s "$deb" "$work/deb2/$(basename "$deb")" || fail "the package is not the sa
 echo "$(basename "$deb"):"
 dpkg-deb -c "$deb"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort | tr '\n' ' ')
-wanted="./usr/games/twad ./usr/games/twad-door ./usr/share/doc/twad/README.md ./usr/share/doc/twad/changelog.Debian.gz"
+wanted="./usr/games/twad ./usr/lib/twad/twad-door ./usr/share/doc/twad/README.md.gz ./usr/share/doc/twad/changelog.Debian.gz"
 wanted+=" ./usr/share/doc/twad/copyright ./usr/share/doc/twad/examples/twad-door.socket"
-wanted+=" ./usr/share/doc/twad/examples/twad-door@.service ./usr/share/lintian/overrides/twad ./usr/share/man/man6/twad-door.6.gz"
+wanted+=" ./usr/share/doc/twad/examples/twad-door@.service ./usr/share/lintian/overrides/twad"
 wanted+=" ./usr/share/man/man6/twad.6.gz ./usr/share/twad/TWAD.ANS "
 [ "$files" = "$wanted" ] || fail "the package's files: $files"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "Section: $(dpkg-deb -f "$deb" Section)"
@@ -47,6 +47,14 @@ depends=$(dpkg-deb -f "$deb" Depends)
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "Version: $(dpkg-deb -f "$deb" Version)"
 dpkg-deb -x "$deb" "$work/root"
 [ "$("$work/root/usr/games/twad" --version | head -n 1)" = "twad $version" ] || fail "the packaged program's version"
+# The packaged twad finds its door in /usr/lib/twad: the door's own answer
+# to a drop file that is not there.
+said=$("$work/root/usr/games/twad" --door "$work/no-such-door32.sys" 2>&1 < /dev/null) && fail "a missing drop file ran"
+[[ $said == *"cannot read the drop file"* ]] || fail "the packaged twad --door: $said"
+# Not even an informational tag: Debian's hardening in both programs
+# (hardening-no-*), nothing left unstripped.
+informed=$(lintian -I --tag-display-limit 0 "$deb" 2> /dev/null || true)
+[ -z "$informed" ] || fail "lintian -I: $informed"
 
 # The source tarball, made in a clone with stray files about (an editor's
 # swap file, a patch's leftovers, an editor's settings): what git tracks.

@@ -54,7 +54,8 @@ void append_quoted(Line& line, const char* argument) {
 
 }  // namespace
 
-void run_sibling(const char* name, char** argv) {
+// Windows has the two programs in one folder, the zip's: no other.
+void run_sibling(const char* name, const char*, char** argv) {
     static char path[MAX_PATH + 64];
     DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     if (length == 0 || length == MAX_PATH) return;

@@ -1,5 +1,11 @@
 #include "options.h"
 
+// Where an installed twad finds the door, from its own folder (the
+// build's relative path from the programs' folder to the door's).
+#ifndef TWAD_DOOR_FOLDER
+#define TWAD_DOOR_FOLDER nullptr
+#endif
+
 #include "../common/sibling_program.h"
 
 #include <cstdint>
@@ -126,7 +132,7 @@ int take_command_line(int argc, char** argv, const char* version) {
     if (status >= 0 || request != Request::DOOR) return status;
     // The door is a program of its own, with the arguments after --door.
     argv[door_at] = argv[0];
-    run_sibling("twad-door", argv + door_at);
+    run_sibling("twad-door", TWAD_DOOR_FOLDER, argv + door_at);
     std::fputs("twad: cannot start the door: no twad-door program beside twad\n", stderr);
     return 1;
 }

@@ -129,9 +129,12 @@ def title_part(data):
 
 
 def check_callers_title(data, what):
+    """The title against the fixture, and every sequence so far ANSI.SYS's
+    (the bytes up to the last sequence's start: the line may be in the
+    middle of one)."""
     cells, _ = door.cp437_screen(title_part(data))
     door.check_title(cells, what)
-    door.check_ansi_sys(data, what)
+    door.check_ansi_sys(data[:data.rfind(ESC)], what)
 
 
 def check_local_end(folder, what):

@@ -85,3 +85,16 @@ inline uint16_t code_segment() {
     dos_call(uint16_t(0x4C00 | status));
     __builtin_unreachable();
 }
+
+// An interrupt vector's handler, and setting it (interrupt 21h, 35h and 25h).
+inline void get_vector(uint8_t vector, uint16_t* offset, uint16_t* segment) {
+    uint16_t ax = uint16_t(0x3500 | vector), bx = 0, es = 0;
+    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %w2\n\tpopw %%es" : "+a"(ax), "+b"(bx), "=r"(es) : : "cc");
+    *offset = bx;
+    *segment = es;
+}
+
+inline void set_vector(uint8_t vector, uint16_t offset, uint16_t segment) {
+    uint16_t ax = uint16_t(0x2500 | vector);
+    asm volatile("pushw %%ds\n\tmovw %w2, %%ds\n\tint $0x21\n\tpopw %%ds" : "+a"(ax) : "d"(offset), "r"(segment) : "cc");
+}

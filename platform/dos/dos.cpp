@@ -8,6 +8,10 @@
 
 extern "C" uint8_t dos_memory_short;
 
+// An interrupt handler that does nothing: IRET.
+extern "C" void dos_ignore_break();
+asm(".globl dos_ignore_break\ndos_ignore_break:\n\t.byte 0xCF\n");
+
 namespace {
 
 constexpr uint16_t BIOS_DATA = 0x40;
@@ -104,6 +108,24 @@ void leave_screen(int first_blank) {
 }
 
 bool screen_taken;
+// Ctrl-Break: the BIOS's keyboard interrupt calls interrupt 1Bh, where DOS
+// sets a break flag of its own, which nothing the program clears reaches:
+// after the run DOS would show ^C and end the next program. The run hooks
+// it with a handler that does nothing, and puts DOS's back at the end.
+bool break_hooked;
+uint16_t break_offset_found, break_segment_found;
+
+void hook_break() {
+    get_vector(0x1B, &break_offset_found, &break_segment_found);
+    set_vector(0x1B, uint16_t(reinterpret_cast<uintptr_t>(&dos_ignore_break)), code_segment());
+    break_hooked = true;
+}
+
+void unhook_break() {
+    if (!break_hooked) return;
+    set_vector(0x1B, break_offset_found, break_segment_found);
+    break_hooked = false;
+}
 int first_blank_shown = SCREEN_ROWS;  // the first row below the picture, 0-based
 int break_check_found = -1;
 
@@ -116,6 +138,7 @@ int break_check_found = -1;
         set_cursor(CursorPlace{int16_t(first_blank_shown < SCREEN_ROWS ? first_blank_shown + 1 : SCREEN_ROWS), 1});
     }
     if (break_check_found >= 0) platform_set_break_check(break_check_found != 0);
+    unhook_break();
     dos_exit(0);
 }
 
@@ -125,6 +148,10 @@ uint16_t platform_start() {
     Registers version = dos_call(0x3000);
     uint8_t major = uint8_t(version.ax), minor = uint8_t(version.ax >> 8);
     if (major < 2) {
+        // DOS 1 (which answers 0) has no handles and no exit codes: its own
+        // call for a line, then the plain return.
+        static const char TOO_OLD[] = "\r\nRequires DOS 2.10 or later\r\n$";
+        dos_call(0x0900, 0, 0, uint16_t(reinterpret_cast<uintptr_t>(TOO_OLD)));
         asm volatile("int $0x20");
         __builtin_unreachable();
     }
@@ -133,6 +160,7 @@ uint16_t platform_start() {
     if (dos_memory_short) return OUT_OF_MEMORY;
     ask_for_time_slice = major >= 3;
     door_start();
+    hook_break();
     return 0;
 }
 
@@ -263,5 +291,6 @@ uint32_t platform_code_location(const void* resume_address) {
 
 void platform_exit(uint8_t status) {
     door_close();
+    unhook_break();
     dos_exit(status);
 }

@@ -47,19 +47,6 @@ inline uint16_t fossil_call(uint16_t ax, uint16_t bx = 0) {
     return ax;
 }
 
-// The interrupt vector's handler, and setting it (interrupt 21h, 35h and 25h).
-void get_vector(uint8_t vector, uint16_t* offset, uint16_t* segment) {
-    uint16_t ax = uint16_t(0x3500 | vector), bx = 0, es = 0;
-    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %w2\n\tpopw %%es" : "+a"(ax), "+b"(bx), "=r"(es) : : "cc");
-    *offset = bx;
-    *segment = es;
-}
-
-void set_vector(uint8_t vector, uint16_t offset, uint16_t segment) {
-    uint16_t ax = uint16_t(0x2500 | vector);
-    asm volatile("pushw %%ds\n\tmovw %w2, %%ds\n\tint $0x21\n\tpopw %%ds" : "+a"(ax) : "d"(offset), "r"(segment) : "cc");
-}
-
 }  // namespace
 
 bool serial_open(int number) {

@@ -29,6 +29,7 @@ PROGRAMS = {
     "SETMODE.COM": "tests/dos/SETMODE.COM",
     "WAITDCD.COM": "tests/dos/WAITDCD.COM",
     "FOSSIL.COM": "tests/dos/FOSSIL.COM",
+    "VEC1B.COM": "tests/dos/VEC1B.COM",
 }
 ESCAPE, UP, CTRL_BREAK, LETTER_A = "011B", "4800", "0000", "1E61"
 failures = []
@@ -184,6 +185,13 @@ def case_redirected_input():
     check_credits(screen_of(folder))
 
 
+def case_dos_1():
+    # DOS 1 answers the version call with 0: one line, the plain return.
+    folder = run_dos(["ver set 1 0", "TWAD > VER.TXT", "ver set 5 0", "echo STILL HERE> AFTER.TXT"])
+    check(read(folder, "VER.TXT") == b"\r\nRequires DOS 2.10 or later\r\n", repr(read(folder, "VER.TXT")))
+    check(read(folder, "AFTER.TXT").strip() == b"STILL HERE", "DOS did not go on")
+
+
 def case_dos_2_05():
     folder = run_dos(["ver set 2 5", "TWAD > VER.TXT"] + status_commands() + ["ver set 5 0"])
     check(read(folder, "VER.TXT") == b"\r\nRequires DOS 2.10 or later\r\n", repr(read(folder, "VER.TXT")))
@@ -315,6 +323,15 @@ def case_break_keys_leave_nothing():
     screen = screen_of(folder)
     shown = b"".join(screen.text(row) for row in range(1, 26))
     check(b"^C" not in shown and b"Terminate batch" not in shown, "DOS acted on a Ctrl-C or Ctrl-Break")
+
+
+def case_ctrl_break_vector_put_back():
+    # The run hooks Ctrl-Break's interrupt 1Bh and puts DOS's handler back,
+    # after a run, a failure report and a refused drop file alike.
+    folder = run_dos(["VEC1B", "KEYSTUFF " + ESCAPE, "TWAD", "VEC1B", "FAILTEST > FAIL.TXT", "VEC1B", "TWAD /D NONE.SYS",
+                      "VEC1B"])
+    vectors = read(folder, "VEC1B.TXT").split()
+    check(len(vectors) == 4 and len(set(vectors)) == 1, f"interrupt 1Bh before and after the runs: {vectors}")
 
 
 def case_size():

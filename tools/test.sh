@@ -11,7 +11,7 @@ if [ "$(id -u)" -eq 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386;
   apt-get update
 fi
 need_packages cmake g++ make ncurses-bin libgtest-dev libvterm-dev binutils dosbox python3 clang \
-  nodejs screen man-db dpkg-dev file lintian git emscripten node-acorn chromium firefox-esr console-data mingw-w64 wine wine64 wine32:i386
+  nodejs screen man-db dpkg-dev file lintian git python3-debian emscripten node-acorn chromium firefox-esr console-data mingw-w64 wine wine64 wine32:i386
 # WebKitGTK, Safari's engine, for the page beside chromium and firefox-esr.
 need_packages python3-gi gir1.2-webkit2-4.1 xvfb
 # The door's: a BBS caller's telnet, the ANSI art renderer, and the ways

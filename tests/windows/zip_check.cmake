@@ -1,5 +1,5 @@
 # Makes twad-VERSION-KIND.zip with cpack and checks what it holds: twad.exe,
-# twad-door.exe, README.TXT and LICENSE.TXT alone; the texts' lines ending
+# twad-door.exe, README.TXT, LICENSE.TXT and GPL-2.TXT alone; the texts' lines ending
 # in CR LF; programs for KIND's Windows (win32, win64), twad.exe of at most
 # 200 KB with its version and icon, twad-door.exe of at most 300 KB.
 execute_process(COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP -B ${BUILD_DIR}/zip WORKING_DIRECTORY ${BUILD_DIR}
@@ -17,11 +17,11 @@ file(MAKE_DIRECTORY ${unpacked})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zip} WORKING_DIRECTORY ${unpacked})
 file(GLOB entries RELATIVE ${unpacked} ${unpacked}/*)
 list(SORT entries)
-if(NOT entries STREQUAL "LICENSE.TXT;README.TXT;twad-door.exe;twad.exe")
+if(NOT entries STREQUAL "GPL-2.TXT;LICENSE.TXT;README.TXT;twad-door.exe;twad.exe")
   message(FATAL_ERROR "the archive holds: ${entries}")
 endif()
 
-foreach(text README.TXT LICENSE.TXT)
+foreach(text README.TXT LICENSE.TXT GPL-2.TXT)
   file(READ ${unpacked}/${text} content HEX)
   string(REGEX MATCHALL "0a" line_ends "${content}")
   string(REGEX MATCHALL "0d0a" crlf_ends "${content}")
@@ -34,6 +34,16 @@ endforeach()
 file(STRINGS ${unpacked}/LICENSE.TXT first LIMIT_COUNT 1)
 if(NOT first MATCHES "^BSD Zero Clause License")
   message(FATAL_ERROR "LICENSE.TXT is not the licence: ${first}")
+endif()
+# The icon's font's licence, whole, and README.TXT saying where it applies.
+file(READ ${unpacked}/GPL-2.TXT gpl)
+if(NOT gpl MATCHES "GNU GENERAL PUBLIC LICENSE[\r\n ]+Version 2, June 1991" OR NOT gpl MATCHES "END OF TERMS AND CONDITIONS")
+  message(FATAL_ERROR "GPL-2.TXT is not the whole GNU GPL version 2")
+endif()
+file(READ ${unpacked}/README.TXT readme)
+string(REGEX REPLACE "[\r\n]+" " " readme "${readme}")
+if(NOT readme MATCHES "default8x16 of Debian's +console-data" OR NOT readme MATCHES "GPL-2.TXT")
+  message(FATAL_ERROR "README.TXT does not say whose the icon's glyph is and where its licence is")
 endif()
 
 if(KIND STREQUAL "win32")

@@ -7,7 +7,13 @@ const fs = require("fs");
 const http = require("http");
 const path = require("path");
 const zlib = require("zlib");
-const puppeteer = require("puppeteer-core");
+let puppeteer;
+try {
+  puppeteer = require("puppeteer-core");
+} catch (error) {
+  console.error("FAILED: no puppeteer-core for the browser tests: run npm install --prefix tests/web (tools/test.sh does)");
+  process.exit(1);
+}
 
 // The VGA's sixteen colours, as the hardware shows them.
 const PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,

@@ -6,7 +6,13 @@
 // usage: node replay.js OUTPUT_FILE ROWS COLUMNS
 'use strict';
 const fs = require('fs');
-const { Terminal } = require('@xterm/headless');
+let Terminal;
+try {
+  ({ Terminal } = require('@xterm/headless'));
+} catch (error) {
+  console.error('FAILED: no @xterm/headless for the xterm.js replays: run npm install --prefix tests/xterm (tools/test.sh does)');
+  process.exit(1);
+}
 
 const [file, rows, columns] = [process.argv[2], Number(process.argv[3]), Number(process.argv[4])];
 const term = new Terminal({ rows, cols: columns, allowProposedApi: true, scrollback: 0 });

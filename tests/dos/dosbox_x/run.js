@@ -20,7 +20,12 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-require('emulators');  // sets globalThis.emulators
+try {
+  require('emulators');  // sets globalThis.emulators
+} catch (error) {
+  console.log('FAILED: no emulators package for the DOSBox-X tests: run npm install --prefix tests/dos/dosbox_x (tools/test.sh does)');
+  process.exit(1);
+}
 const { title_fixture, closing_fixture } = require('../../fixtures/fixtures');
 const emulators = globalThis.emulators;
 

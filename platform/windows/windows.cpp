@@ -30,7 +30,6 @@ struct WindowsState {
     bool input_is_console, output_is_console;  // output_is_console: a screen to draw on
     bool report_on_screen;  // a failure report was placed on the console
     bool screen_opened;    // CONOUT$, opened for redirected output
-    bool own_console;      // the console was made for this program alone
     bool key_waited;       // a report already waited for a key
     DWORD input_mode, output_mode;  // as found
     CONSOLE_CURSOR_INFO cursor;     // as found
@@ -177,7 +176,14 @@ uint16_t platform_start() {
     windows.input_is_console = is_console(windows.input);
     windows.output_is_console = is_console(windows.output);
     open_screen();
-    windows.own_console = windows.input_is_console && windows.output_is_console && in_console_of_its_own();
+    // Nothing to draw on (a service, a scheduled task, a board that gives
+    // its door no console): run unseen it would seem to succeed.
+    if (!windows.output_is_console) {
+        static const char NO_CONSOLE[] = "twad: no console to draw on; for a board's caller use --door\r\n";
+        DWORD written;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), NO_CONSOLE, sizeof NO_CONSOLE - 1, &written, nullptr);
+        ExitProcess(1);
+    }
     GetConsoleMode(windows.input, &windows.input_mode);
     GetConsoleMode(windows.screen, &windows.output_mode);
     if (windows.output_is_console) {
@@ -343,9 +349,12 @@ void platform_key_wait() {
 
 // In a console of its own the window would close with the program: what
 // it left there stays until a key is pressed or the window is closed.
+// Asked only now: a question about the console's window, asked at start,
+// would have wine's console host answer one more request every frame.
 void platform_exit(uint8_t status) {
     restore_console();
-    if (windows.own_console && !windows.key_waited) wait_for_key();
+    if (!windows.key_waited && windows.input_is_console && windows.output_is_console && in_console_of_its_own())
+        wait_for_key();
     if (windows.screen_opened) CloseHandle(windows.screen);
     ExitProcess(status);
 }

@@ -18,6 +18,7 @@ import os
 import signal
 import subprocess
 import sys
+import tempfile
 
 page, out, scale = sys.argv[1], sys.argv[2], int(sys.argv[3])
 cases = []
@@ -28,14 +29,32 @@ for case in sys.argv[4:]:
     cases.append((int(width), int(height), float(zoom), int(panel)))
 
 # An X server of its own, on a display number it picks itself, so that
-# tests run side by side do not meet; it ends with this script.
-read_end, write_end = os.pipe()
-xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0",
-                         "6400x4000x24"], pass_fds=[write_end], stderr=subprocess.DEVNULL,
-                        preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
-os.close(write_end)
-with os.fdopen(read_end) as display:
-    os.environ["DISPLAY"] = ":" + display.readline().strip()
+# tests run side by side do not meet; it ends with this script. Servers
+# started at the same moment can pick the same number, and the one that
+# loses ends without saying one: it is started again.
+def start_x_server(log):
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0",
+                               "6400x4000x24"], pass_fds=[write_end], stderr=log,
+                              preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
+    os.close(write_end)
+    with os.fdopen(read_end) as display:
+        number = display.readline().strip()
+    return server, number
+
+
+for attempt in range(5):
+    with tempfile.TemporaryFile() as log:
+        xvfb, number = start_x_server(log)
+        if number:
+            break
+        xvfb.wait()
+        log.seek(0)
+        said = log.read().decode(errors="replace").strip().splitlines()
+    print(f"Xvfb ended without a display ({said[-1] if said else 'nothing said'}); starting it again", file=sys.stderr)
+else:
+    sys.exit("FAILED: WebKitGTK: no X server would start")
+os.environ["DISPLAY"] = ":" + number
 os.environ["GDK_SCALE"] = str(scale)
 os.environ["GDK_BACKEND"] = "x11"
 

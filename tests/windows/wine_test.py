@@ -261,6 +261,32 @@ elif check in ("big_console", "wide_console", "redirected_output"):
     s.end()
     shutil.rmtree(folder, ignore_errors=True)
 
+elif check == "no_console":
+    # As a service, a scheduled task or a board that gives its door no
+    # console starts it: no terminal behind wine, so no console at all, and
+    # standard input a pipe that never ends. One line on standard error and
+    # status 1, at once, rather than a run nobody sees.
+    # Its output to files: wine's own helpers, started on the way, keep
+    # whatever descriptors they are given for as long as they last.
+    with tempfile.TemporaryFile() as out_file, tempfile.TemporaryFile() as err_file:
+        run = subprocess.Popen([wine, twad], stdin=subprocess.PIPE, stdout=out_file, stderr=err_file,
+                               start_new_session=True)
+        try:
+            run.wait(40)
+        except subprocess.TimeoutExpired:
+            run.kill()
+            run.wait()
+            fail("twad.exe with no console went on running")
+        out_file.seek(0)
+        err_file.seek(0)
+        out, err = out_file.read(), err_file.read()
+    if run.returncode != 1:
+        fail(f"twad.exe with no console ended with {run.returncode}, not 1")
+    if err.replace(b"\r", b"") != b"twad: no console to draw on; for a board's caller use --door\n":
+        fail(f"twad.exe with no console said {err!r}")
+    if out:
+        fail(f"twad.exe with no console wrote {out[:40]!r} to its standard output")
+
 else:
     fail("no such check: " + check)
 

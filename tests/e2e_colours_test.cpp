@@ -191,7 +191,7 @@ TEST(TerminalColours, No24BitSequenceCarriesBothColours) {
 }
 
 TEST(TerminalColours, InsideGnuScreenEveryCellOfTheTitleIsBlack) {
-    if (access("/usr/bin/screen", X_OK) != 0) GTEST_SKIP() << "GNU screen is not installed";
+    if (access("/usr/bin/screen", X_OK) != 0) FAIL() << "GNU screen is not installed: install screen (tools/test.sh does)";
     // GNU screen's server leaves the session it was started in, so a
     // killed test would leave it running: it gets a socket folder of its
     // own, is told to quit when the test ends, and a watchdog outside the

@@ -145,6 +145,39 @@ TEST(EveryEnd, AContinueJustBeforeTheStopLeavesItRunning) {
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
 }
 
+// A stop between raw mode and the first frame: after the continue, the
+// run is in raw mode again (no echo, Escape alone ends the marquee), as
+// it was when the stop came.
+TEST(EveryEnd, AStopBeforeTheFirstFrameTakesRawModeBackOnContinue) {
+    SessionOptions options;
+    options.environment.push_back("TWAD_SIGNAL_AT=entered-raw-stop");
+    PtySession s(TWAD_SIGNAL_WINDOW_PATH, options);
+    ASSERT_TRUE(s.pump_until([&] { return s.process_state() == 'T'; }, 5000)) << "it stopped";
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start())) << "the settings given back while stopped";
+    s.signal_program(SIGCONT);
+    wait_for_marquee(s);
+    termios now = s.settings();
+    EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), 0u) << "cooked after the continue";
+    s.send("\x1b");
+    EXPECT_EQ(s.wait_exit(8000), 0) << "Escape alone did not end it";
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+}
+
+// An ending signal while the terminal takes nothing (its reader stalled):
+// what it has yet to take is thrown away, so that the bytes that close the
+// update and show the cursor go out.
+TEST(EveryEnd, AnEndingSignalOnAStalledTerminalStillShowsTheCursor) {
+    SessionOptions options;
+    options.environment.push_back("TWAD_SIGNAL_AT=stalled");
+    PtySession s(TWAD_SIGNAL_WINDOW_PATH, options);
+    expect_ended_by(s, SIGTERM, "a stalled terminal");
+    const std::string& output = s.output();
+    size_t opened = output.rfind("\x1b[?2026h");
+    if (opened != std::string::npos) {
+        EXPECT_GT(output.rfind("\x1b[?2026l"), opened) << "the update left open";
+    }
+}
+
 TEST(Descriptors, AnEmptyNonBlockingPipeIsWaitedFor) {
     int pipe_ends[2];
     ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);

@@ -57,7 +57,7 @@ bool is_processor_fault(int signal_number, const siginfo_t* info) {
 // The terminal back as it was, then the signal's own end, with the previous
 // action in place, so that the exit status tells the truth.
 void on_ending_signal(int signal_number, siginfo_t* info, void*) {
-    give_terminal_back();
+    give_terminal_back(true);
     sigaction(signal_number, &previous_action[signal_number], nullptr);
     if (!is_processor_fault(signal_number, info)) raise(signal_number);
 }
@@ -71,8 +71,11 @@ void on_ending_signal(int signal_number, siginfo_t* info, void*) {
 // SIGSTOP stops even a process group the shell has left, where a default
 // SIGTSTP would be ignored.
 void on_stop_signal(int) {
+    // What was taken at this moment is taken again after: the screen, or
+    // raw mode alone when the stop came before the first frame.
     bool was_taken = terminal.screen_taken;
-    give_terminal_back();
+    bool was_raw = terminal.raw_mode;
+    give_terminal_back(true);
     sigset_t continue_signal;
     sigemptyset(&continue_signal);
     sigaddset(&continue_signal, SIGCONT);
@@ -83,12 +86,22 @@ void on_stop_signal(int) {
     }
     terminal.stopping = 0;
     sigprocmask(SIG_BLOCK, &continue_signal, nullptr);
-    if (was_taken) take_terminal_again();
+    if (was_taken) {
+        take_terminal_again();
+    } else if (was_raw) {
+        apply_raw_settings();
+    }
 }
 
+// A continue after a stop from outside (SIGSTOP), while the shell may
+// have changed the settings: raw again where they were.
 void on_continue_signal(int) {
     if (terminal.stopping) siglongjmp(terminal.stop_cancelled, 1);
-    if (terminal.screen_taken) take_terminal_again();
+    if (terminal.screen_taken) {
+        take_terminal_again();
+    } else if (terminal.raw_mode) {
+        apply_raw_settings();
+    }
 }
 
 void on_resize_signal(int) { terminal.repaint_wanted = 1; }
@@ -180,8 +193,10 @@ constexpr int RESTORE_WAIT_MS = 250;
 
 // Writes bytes of the restore, safe in a signal handler: a terminal that
 // takes no more (its reader stalled) is waited for, but only while the
-// budget lasts, never for ever.
-void write_briefly(const char* bytes, size_t size, int* budget_ms) {
+// budget lasts, never for ever. With `discard` (a signal's end or stop,
+// which a repaint follows if anything), what the terminal has yet to take
+// is thrown away first, to make room.
+void write_briefly(const char* bytes, size_t size, int* budget_ms, bool* discard) {
     size_t written = 0;
     while (written < size) {
         ssize_t n = write(terminal.screen_fd, bytes + written, size - written);
@@ -189,6 +204,9 @@ void write_briefly(const char* bytes, size_t size, int* budget_ms) {
             written += size_t(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && *discard) {
+            tcflush(terminal.screen_fd, TCOFLUSH);
+            *discard = false;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && *budget_ms > 0) {
             int slice = *budget_ms < 10 ? *budget_ms : 10;
             pollfd screen{terminal.screen_fd, POLLOUT, 0};
@@ -206,16 +224,17 @@ void write_briefly(const char* bytes, size_t size, int* budget_ms) {
 // that a signal coming in between does the step again rather than not at
 // all. The terminal is written without blocking for the while, so that a
 // stalled one cannot hold the program, and its flags are put back after.
-void give_terminal_back() {
+void give_terminal_back(bool discard_unsent) {
     if (terminal.screen_fd < 0) return;
     if (terminal.screen_taken) {
         int saved_errno = errno;
         int flags = fcntl(terminal.screen_fd, F_GETFL);
         if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(terminal.screen_fd, F_SETFL, flags | O_NONBLOCK);
         int budget_ms = RESTORE_WAIT_MS;
-        write_briefly(END_UPDATE, sizeof END_UPDATE - 1, &budget_ms);
-        write_briefly(terminal.move_to_stop, size_t(terminal.move_to_stop_length), &budget_ms);
-        write_briefly(SHOW_TERMINAL_AGAIN, sizeof SHOW_TERMINAL_AGAIN - 1, &budget_ms);
+        bool discard = discard_unsent;
+        write_briefly(END_UPDATE, sizeof END_UPDATE - 1, &budget_ms, &discard);
+        write_briefly(terminal.move_to_stop, size_t(terminal.move_to_stop_length), &budget_ms, &discard);
+        write_briefly(SHOW_TERMINAL_AGAIN, sizeof SHOW_TERMINAL_AGAIN - 1, &budget_ms, &discard);
         if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(terminal.screen_fd, F_SETFL, flags);
         errno = saved_errno;
         terminal.screen_taken = 0;

@@ -20,8 +20,10 @@ extern const char SHOW_TERMINAL_AGAIN[];
 
 // The cursor mark is hidden while the screen is taken; giving the terminal
 // back shows it again, resets the colours and restores the settings, once.
+// With discard_unsent (a signal's end, a stop), what a stalled terminal has
+// yet to take is thrown away first, so that those bytes find room.
 void set_screen_taken(bool taken);
-void give_terminal_back();
+void give_terminal_back(bool discard_unsent = false);
 // The move a signal handler writes before it gives the terminal back: to
 // below the picture, so that the shell's line does not land on it.
 void set_move_on_stop(const std::string& move);

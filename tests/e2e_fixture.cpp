@@ -28,13 +28,6 @@ std::string TempFile::contents() const {
     return all.str();
 }
 
-std::string shown(ByteView text) {
-    std::string row;
-    for (int16_t i = 0; i < text.length; ++i) append_utf8(row, CP437_TO_UNICODE[text.at(i)]);
-    for (int16_t i = text.length; i < 80; ++i) row += ' ';
-    return row;
-}
-
 ::testing::AssertionResult shows_title(PtySession& s, int milliseconds) {
     const std::string rule = title_fixture().utf8[21];
     if (s.pump_until([&] { return s.row_text(22) == rule; }, milliseconds)) return ::testing::AssertionSuccess();

@@ -28,6 +28,3 @@ private:
 // shows) within the time.
 ::testing::AssertionResult shows_title(PtySession& s, int milliseconds = 3000);
 
-// A text row as the terminal should show it: code page 437 as Unicode,
-// padded with blanks to 80 columns.
-std::string shown(ByteView text);

@@ -323,9 +323,8 @@ TEST(EndToEnd, EmptyInputEndsAfterTheTitleScreen) {
     size_t begin = s.output().find("\x1b[?2026h"), end = s.output().find("\x1b[?2026l");
     ASSERT_NE(begin, std::string::npos);
     EXPECT_EQ(s.output().find("\x1b[?2026h", begin + 1), std::string::npos) << "only one";
-    std::string rule_glyphs;
-    append_utf8(rule_glyphs, CP437_TO_UNICODE[0xC4]);
-    EXPECT_GT(end, s.output().rfind(rule_glyphs)) << "the lower rule is inside it";
+    const std::string rule_glyph = "\u2500";  // code page 437's C4, the rules' line
+    EXPECT_GT(end, s.output().rfind(rule_glyph)) << "the lower rule is inside it";
     expect_emulators_agree(s, "the title screen");
 }
 

@@ -139,7 +139,7 @@ TEST(KeyBuffer, AFloodHoldsFifteenEntriesWhateverItsSize) {
     KeyReader reader;
     read_keys(reader, &buffer, reinterpret_cast<const uint8_t*>(flood.data()), int(flood.size()), 0);
     EXPECT_EQ(reader.held_length, 0) << "read and dropped, as the BIOS drops it";
-    EXPECT_EQ(buffer.count, KEY_BUFFER_ENTRIES);
+    EXPECT_EQ(buffer.count, 15) << "the PC's fifteen";
     // Taking one entry makes room for the next key, an Escape among them.
     KeyEntry entry;
     ASSERT_TRUE(take_entry(buffer, &entry));
@@ -147,7 +147,7 @@ TEST(KeyBuffer, AFloodHoldsFifteenEntriesWhateverItsSize) {
     int before_escape = 0;
     while (take_entry(buffer, &entry) && entry.character != 27) ++before_escape;
     EXPECT_EQ(entry.character, 27);
-    EXPECT_EQ(before_escape, KEY_BUFFER_ENTRIES - 1);
+    EXPECT_EQ(before_escape, 14);
 }
 
 // The buffer's own rule: nothing is put in after an Escape until it is

@@ -41,6 +41,10 @@ FAULTS = {
     "page zoom in WebKit": ("platform/web/page.html", "holds ? ratio * zoom : ratio", "holds ? ratio : ratio",
                             ("web",)),
     "DOS colour table": ("platform/dos/dos.cpp", "colour < 9 ? 0x07 : 0x0F", "colour < 10 ? 0x07 : 0x0F", ("dos",)),
+    "DOS idle at midnight": ("platform/dos/dos.cpp", "if (ticks < ticks_of_reading) return true;",
+                             "if (ticks < ticks_of_reading) return false;", ("dos",)),
+    "key buffer size": ("platform/common/key_buffer.h", "KEY_BUFFER_ENTRIES = 15", "KEY_BUFFER_ENTRIES = 16",
+                        ("default",)),
 }
 
 

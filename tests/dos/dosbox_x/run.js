@@ -13,10 +13,15 @@
 // to the credits and errorlevel 0; a DOOR.SYS naming COM3, which is not
 // there, is refused with errorlevel 1.
 //
+// With midnight: the clock set to a second before midnight, so that the
+// marquee runs across it; Escape, typed well after, still leads to the
+// credits and the end, and the time afterwards is past midnight (a run
+// that crossed it).
+//
 // It prints one line: what was seen, what the program did wrong, or that
 // the emulator itself crashed.
 //
-// usage: node run.js BUILD_DIR fpu|nofpu|286|8086|door
+// usage: node run.js BUILD_DIR fpu|nofpu|286|8086|door|midnight
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -32,6 +37,7 @@ const emulators = globalThis.emulators;
 const [build, fpu] = [process.argv[2], process.argv[3] === 'fpu'];
 const old = ['286', '8086'].includes(process.argv[3]) ? process.argv[3] : null;
 const door = process.argv[3] === 'door';
+const midnight = process.argv[3] === 'midnight';
 emulators.pathPrefix = path.join(__dirname, 'node_modules/emulators/dist/');
 const LETTER_A = '1E61', ESCAPE = '011B';
 
@@ -39,7 +45,11 @@ const LETTER_A = '1E61', ESCAPE = '011B';
 const doorSys = (port) => [port, '2400', '8', '1', 'N', 'Y', 'Y', 'Y', 'Y', 'Ada Caller', 'Harbour', '555', '555',
   'SECRET', '10', '3', '06/01/96', '3600', '60', 'GR', '25', ...Array(31).fill('0')].join('\r\n') + '\r\n';
 
-const config = door ? [
+const config = midnight ? [
+  '[cpu]', 'cputype=386', 'cycles=max',
+  '[autoexec]', '@echo off', 'mount c . > NUL', 'c:',
+  'TIME 23:59:59', 'TWAD', 'DUMP', 'TIME > AFTER.TXT', 'echo done> DONE.TXT', '',
+].join('\n') : door ? [
   '[cpu]', 'cputype=386', 'cycles=max',
   '[autoexec]', '@echo off', 'mount c . > NUL', 'c:',
   // The shell opens an IF's redirection even when the condition is false:
@@ -70,7 +80,7 @@ const row = (dump, r) => Buffer.from(dump.subarray((r - 1) * 160, r * 160).filte
 const attributes = (dump, r) => Array.from(dump.subarray((r - 1) * 160, r * 160).filter((_, i) => i % 2 === 1));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-const what = door ? 'DOSBox-X, TWAD /D on COM1' : old ? `DOSBox-X, ${old}`
+const what = midnight ? 'DOSBox-X, across midnight' : door ? 'DOSBox-X, TWAD /D on COM1' : old ? `DOSBox-X, ${old}`
   : `DOSBox-X, 386 ${fpu ? 'with' : 'without'} a coprocessor`;
 // A fault inside the emulator surfaces as an exception of its own: say so
 // in one line rather than with a line of its minified source.
@@ -91,6 +101,13 @@ process.on('unhandledRejection', crashed);
     if (process.env.TWAD_DEBUG) process.stderr.write(s);
   });
   const failures = [];
+  if (midnight) {
+    // Escape, well past midnight however slowly the machine emulates.
+    await sleep(20000);
+    ci.sendKeyEvent(256, true);
+    await sleep(100);
+    ci.sendKeyEvent(256, false);
+  }
   let done = false, tree = null;
   for (let waited = 0; waited < 90000 && !done; waited += 500) {
     await sleep(500);
@@ -105,6 +122,13 @@ process.on('unhandledRejection', crashed);
       failures.push(`the program said: ${JSON.stringify(printed)}`);
     }
     if (!tree.nodes.some((node) => node.name === 'FAILED.TXT')) failures.push('the refusal ended with errorlevel 0');
+  } else if (midnight) {
+    const end = await ci.fsReadFile('SCREEN.BIN');
+    for (const credit of closing_fixture().filter((f) => f.colour === 15 && f.row <= 2)) {
+      if (row(end, credit.row) !== credit.text.padEnd(80)) failures.push(`row ${credit.row} at the end: "${row(end, credit.row)}"`);
+    }
+    const after = Buffer.from(await ci.fsReadFile('AFTER.TXT')).toString();
+    if (!/\b0:0\d:\d\d/.test(after)) failures.push(`the run did not cross midnight: ${JSON.stringify(after.split('\r\n')[0])}`);
   } else if (door) {
     const said = async (name) => Buffer.from(await ci.fsReadFile(name).catch(() => new Uint8Array())).toString().trim();
     if (await said('REFUSED.TXT') !== 'one') failures.push('a DOOR.SYS naming COM3, which is not there, ended with errorlevel 0');
@@ -144,7 +168,8 @@ process.on('unhandledRejection', crashed);
     console.log(`${what}: the program misbehaved: ` + failures.join('; '));
     process.exit(1);
   }
-  console.log(door ? `${what}: the refusal of COM3 was errorlevel 1, Escape led to the credits`
+  console.log(midnight ? `${what}: the marquee ran on past 24:00 and Escape led to the credits`
+            : door ? `${what}: the refusal of COM3 was errorlevel 1, Escape led to the credits`
             : old ? `${what}: the program said it needs a 386, and DOS went on`
                   : `${what}: the marquee moved, Escape led to the credits, the program ended`);
   process.exit(0);

@@ -222,6 +222,16 @@ async function iframe(t) {
   });
   if (!ring.focused || ring.style === "none" || ring.width === "0px")
     h.fail("Tab to the picture shows no focus ring: " + JSON.stringify(ring));
+  // And the ring is seen: the picture fills the frame, so a ring drawn
+  // outside the canvas's box would be cut away. The ring's light cyan
+  // shows nowhere on the title and marquee.
+  await h.sleep(200);
+  const shot = h.decode_png(await (await t.page.$("iframe")).screenshot());
+  let ring_pixels = 0;
+  for (let y = 0; y < shot.height; ++y)
+    for (let x = 0; x < shot.width; ++x) if (shot.at(x, y) === 0x55FFFF) ++ring_pixels;
+  if (ring_pixels < shot.width + shot.height)
+    h.fail(`the focus ring shows ${ring_pixels} pixels in a ${shot.width} x ${shot.height} frame`);
   await t.page.focus("#before");
   await t.page.keyboard.press("Escape");
   await h.sleep(400);
@@ -319,6 +329,32 @@ async function idle(t) {
   const frames = marquee_frames(log);
   check_one_column_a_frame(frames, "the marquee");
   check_pace(frames.map(e => e.time), "the marquee");
+  // After the end the page costs no more than during the marquee, however
+  // long it stays open, and the cursor still blinks.
+  await t.page.keyboard.press("Escape");
+  if (!(await t.wait_end(15000))) return h.fail("Escape did not lead to the end");
+  await h.sleep(500);
+  const counts = async () => {
+    const { metrics } = await client.send("Performance.getMetrics");
+    const get = name => metrics.find(m => m.name === name).value;
+    return { task: get("TaskDuration"), time: get("Timestamp"), styles: get("RecalcStyleCount") };
+  };
+  const start = await counts();
+  const shown = new Set();
+  for (let i = 0; i < 16; ++i) {
+    shown.add(await t.page.evaluate(() => getComputedStyle(document.getElementById("cursor")).visibility));
+    await h.sleep(190);
+  }
+  const end = await counts();
+  const seconds = end.time - start.time, share_after = (end.task - start.task) / seconds;
+  const styles_a_second = (end.styles - start.styles) / seconds;
+  console.log(`after the end: main thread busy ${(100 * share_after).toFixed(2)}%, ` +
+              `${styles_a_second.toFixed(1)} style recalculations a second`);
+  if (share_after > Math.max(share * 1.5, 0.01))
+    h.fail(`after the end the main thread is busy ${(100 * share_after).toFixed(2)}%, during the marquee ` +
+           `${(100 * share).toFixed(2)}%`);
+  if (styles_a_second > 12) h.fail(`after the end the page is restyled ${styles_a_second.toFixed(1)} times a second`);
+  if (!shown.has("visible") || !shown.has("hidden")) h.fail(`the cursor does not blink: ${[...shown]}`);
 }
 
 module.exports = { title, marquee, closing, idle, realtime, windows, phone, iframe, keys, text };

@@ -336,5 +336,5 @@ function median(values) {
 module.exports = {
   PALETTE, read_font, title_fixture, closing_fixture, fail, has_failed, serve, launch, install_recorder,
   row_cells, screen_cells, visible_text, visible_colour, read_cells, row_string, compare, sleep, ALL_BUT_21,
-  geometry, check_fit, check_device_pixels, median,
+  geometry, check_fit, check_device_pixels, decode_png, median,
 };

@@ -59,9 +59,20 @@ TEST(Readme, TheRunCommandShowsTheAdvertisementInAFreshTree) {
     std::string install = "cmake --install '" + tree.path() + "/build/run' --prefix '" + tree.path() +
                           "/installed' > /dev/null";
     ASSERT_EQ(std::system(install.c_str()), 0);
-    for (const char* file : {"games/twad", "games/twad-door", "share/man/man6/twad.6.gz", "share/doc/twad/README.md",
-                             "share/doc/twad/copyright", "share/doc/twad/changelog.Debian.gz"})
+    for (const char* file : {"games/twad", "lib/twad/twad-door", "share/man/man6/twad.6.gz",
+                             "share/doc/twad/README.md.gz", "share/doc/twad/copyright",
+                             "share/doc/twad/changelog.Debian.gz", "share/twad/TWAD.ANS"})
         EXPECT_TRUE(exists(tree.path() + "/installed/" + file)) << file;
+    // The installed twad finds its door where it was installed: the door's
+    // own answer to a drop file that is not there.
+    std::string door = "'" + tree.path() + "/installed/games/twad' --door /nonexistent/door32.sys 2>&1 < /dev/null";
+    FILE* said = popen(door.c_str(), "r");
+    ASSERT_NE(said, nullptr);
+    std::string text;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, said)) text.append(buffer, n);
+    EXPECT_NE(pclose(said), 0);
+    EXPECT_NE(text.find("cannot read the drop file"), std::string::npos) << text;
 }
 
 }  // namespace

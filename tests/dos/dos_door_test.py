@@ -8,6 +8,7 @@ door's, tests/door/door_test.py); what the sysop's screen shows, and the
 errorlevel, by DOSBox's own dumps (dosbox_test.py).
 
 usage: dos_door_test.py CASE BUILD_DIR"""
+import contextlib
 import os
 import select
 import socket
@@ -146,51 +147,56 @@ def check_local_end(folder, what):
     dos.failures.clear()
 
 
+@contextlib.contextmanager
+def calling(**node_options):
+    """A node and its caller, both ended afterwards however the case ends."""
+    node = Node(**node_options)
+    caller = None
+    try:
+        caller = Caller(node.call())
+        yield node, caller
+    finally:
+        if caller is not None:
+            caller.close()
+        node.close()
+
+
+def check_the_end(node, caller, what, seconds=30):
+    """The door ended within `seconds`, the caller was shown the credits and
+    the errorlevel is 0; the caller's cursor at the end."""
+    door.check(node.ended(seconds), f"the door did not end {what}")
+    caller.pump(1)
+    cells, cursor = door.cp437_screen(caller.art())
+    door.check_credits(cells, f"the caller's closing {what}")
+    door.check(status_of(node.folder) == 0, f"{what}: errorlevel {status_of(node.folder)}")
+    return cursor
+
+
 def case_caller_sees_it():
     # The title, the marquee, the caller's Escape, the credits: on the
     # caller's screen and on the sysop's, errorlevel 0.
-    node = Node()
-    caller = Caller(node.call())
-    try:
+    with calling() as (node, caller):
         caller.pump(9)
         check_callers_title(caller.art(), "the caller's title")
         door.check(door.marquee_position(caller.art()) > 0, "no marquee for the caller")
         caller.send(ESC)
-        door.check(node.ended(30), "the door did not end after the caller's Escape")
-        caller.pump(1)
-        cells, cursor = door.cp437_screen(caller.art())
-        door.check_credits(cells, "the caller's closing")
+        cursor = check_the_end(node, caller, "after the caller's Escape")
         door.check(cursor == (4, 1), f"the caller's cursor at {cursor}, not (4, 1)")
-        door.check(status_of(node.folder) == 0, f"errorlevel {status_of(node.folder)}")
         check_local_end(node.folder, "after the caller's Escape")
-    finally:
-        caller.close()
-        node.close()
 
 
 def case_local_escape():
     # The sysop's Escape, typed before the door starts, ends the marquee
     # for the caller too.
-    node = Node(before=["KEYSTUFF " + dos.ESCAPE])
-    caller = Caller(node.call())
-    try:
-        door.check(node.ended(40), "the door did not end after the sysop's Escape")
-        caller.pump(1)
+    with calling(before=["KEYSTUFF " + dos.ESCAPE]) as (node, caller):
+        check_the_end(node, caller, "after the sysop's Escape", seconds=40)
         check_callers_title(caller.art(), "the caller's title")
-        cells, _ = door.cp437_screen(caller.art())
-        door.check_credits(cells, "the caller's closing after the sysop's Escape")
-        door.check(status_of(node.folder) == 0, f"errorlevel {status_of(node.folder)}")
-    finally:
-        caller.close()
-        node.close()
 
 
 def case_carrier_loss():
     # The caller hangs up mid-marquee: the modem drops the carrier and the
     # door ends at once, errorlevel 0, the sysop's screen left readable.
-    node = Node()
-    caller = Caller(node.call())
-    try:
+    with calling() as (node, caller):
         caller.pump(9)
         door.check(door.marquee_position(caller.art()) > 0, "no marquee before the hang-up")
         caller.close()
@@ -204,42 +210,25 @@ def case_carrier_loss():
         door.check(screen.cursor[0] == 23, f"the sysop's cursor at {screen.cursor}, not below the picture")
         attributes = screen.attributes(23)
         door.check(all(a == 0x07 for a in attributes), "the rows below the picture are not light grey on black")
-    finally:
-        caller.close()
-        node.close()
 
 
 def case_time_left():
     # A caller with one minute left: the marquee ends as by an Escape.
-    node = Node(files={"DOOR.SYS": door_sys(minutes=1)})
-    caller = Caller(node.call())
-    try:
+    with calling(files={"DOOR.SYS": door_sys(minutes=1)}) as (node, caller):
         caller.pump(50)
         door.check(b"artwork & coding" not in caller.output, "the closing before the minute was up")
-        door.check(node.ended(40), "the door went on past the caller's minute")
-        caller.pump(1)
-        cells, _ = door.cp437_screen(caller.art())
-        door.check_credits(cells, "the caller's closing at the end of the minute")
-        door.check(status_of(node.folder) == 0, f"errorlevel {status_of(node.folder)}")
-    finally:
-        caller.close()
-        node.close()
+        check_the_end(node, caller, "at the end of the caller's minute", seconds=40)
 
 
 def case_ascii_caller():
     # NG in DOOR.SYS: no escape byte at all, the picture as lines of text,
     # as the other doors send it.
-    node = Node(files={"DOOR.SYS": door_sys(graphics="NG")})
-    caller = Caller(node.call())
-    try:
+    with calling(files={"DOOR.SYS": door_sys(graphics="NG")}) as (node, caller):
         caller.pump(9)
         caller.send(ESC)
         door.check(node.ended(30), "the door did not end for the ASCII caller")
         caller.pump(1)
         door.check_ascii_text(caller.output, "the DOS door's ASCII caller")
-    finally:
-        caller.close()
-        node.close()
 
 
 # A drop file that is no drop file, or one naming a port that is not
@@ -267,40 +256,24 @@ def case_refusals():
 def case_fossil():
     # With a FOSSIL driver loaded the door talks through it: the caller sees
     # the title and, after the Escape, the credits; the driver says it sent.
-    node = Node(before=["FOSSIL"], after=["FOSSIL REPORT", "if errorlevel 1 echo sent> FOSSIL.TXT"])
-    caller = Caller(node.call())
-    try:
+    report = ["FOSSIL REPORT", "if errorlevel 1 echo sent> FOSSIL.TXT"]
+    with calling(before=["FOSSIL"], after=report) as (node, caller):
         caller.pump(9)
         check_callers_title(caller.art(), "the title through the FOSSIL")
         caller.send(ESC)
-        door.check(node.ended(30), "the door did not end after the Escape through the FOSSIL")
-        caller.pump(1)
-        cells, _ = door.cp437_screen(caller.art())
-        door.check_credits(cells, "the closing through the FOSSIL")
-        door.check(status_of(node.folder) == 0, f"errorlevel {status_of(node.folder)}")
+        check_the_end(node, caller, "through the FOSSIL")
         door.check(dos.read(node.folder, "FOSSIL.TXT").strip() == b"sent", "nothing went through the FOSSIL")
-    finally:
-        caller.close()
-        node.close()
 
 
 def case_cable_without_carrier_detect():
     # DOSBox's null-modem cable never raises carrier detect: the door runs
     # on, ended by the caller's Escape.
-    node = Node(cable=True)
-    caller = Caller(node.call())
-    try:
+    with calling(cable=True) as (node, caller):
         caller.send(b"\r")  # the key the node waits for
         caller.pump(9)
         check_callers_title(caller.art(), "the title over the cable")
         caller.send(ESC)
-        door.check(node.ended(30), "the door did not end after the Escape over the cable")
-        caller.pump(1)
-        cells, _ = door.cp437_screen(caller.art())
-        door.check_credits(cells, "the closing over the cable")
-    finally:
-        caller.close()
-        node.close()
+        check_the_end(node, caller, "over the cable")
 
 
 def telnet_relay(listener, node):

@@ -61,7 +61,8 @@ TitleFixture load_title() {
         title.utf8[row] = utf8 + std::string(80 - bytes.size(), ' ');
         title.glyphs[row] = bytes + std::string(80 - bytes.size(), ' ');
         const std::string& colours = lines[size_t(27 + row)];
-        if (colours.size() != 80) throw std::runtime_error("title.txt: a colour row not 80 cells");
+        if (colours.size() != 80 || colours.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+            throw std::runtime_error("title.txt: a colour row not 80 cells");
         for (int column = 0; column < 80; ++column)
             title.colours[row][column] = int(std::strtol(colours.substr(size_t(column), 1).c_str(), nullptr, 16));
     }
@@ -82,6 +83,16 @@ std::vector<FadeFrame> load_closing() {
 }
 
 }  // namespace
+
+const std::string& marquee_fixture() {
+    static const std::string message = [] {
+        std::vector<std::string> lines = lines_of("marquee.txt");
+        if (lines.size() != 1 || lines[0].size() < 2 || lines[0].front() != '|' || lines[0].back() != '|')
+            throw std::runtime_error("marquee.txt: not one line between bars");
+        return lines[0].substr(1, lines[0].size() - 2);
+    }();
+    return message;
+}
 
 const TitleFixture& title_fixture() {
     static const TitleFixture title = load_title();

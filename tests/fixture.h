@@ -26,6 +26,8 @@ const TitleFixture& title_fixture();
 // (a terminal's 12 is the PC's light blue, 9).
 int ansi_colour(int pc_colour);
 const std::vector<FadeFrame>& closing_fixture();
+// The marquee's message, as it scrolls between its 80 blanks.
+const std::string& marquee_fixture();
 // The closing's texts as their rows show them at the given frame's step:
 // the text from its column, padded with blanks to 80 columns.
 std::string padded_row(const FadeFrame& frame);

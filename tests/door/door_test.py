@@ -514,9 +514,7 @@ def marquee_position(data):
 
 
 def fixtures_message():
-    return ("This file was downloaded from the Thistlewickharbor BBS -- 207.555.0147 -- Sysop: Ada Quillfen -- "
-            "Multiple shareware/freeware CD-ROMs online -- Official Drelmo File Distribution Site -- "
-            "Internet Access --  Give us a call sometime --   ")
+    return fixtures.marquee()
 
 
 def case_slow_caller():

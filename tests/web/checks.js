@@ -6,10 +6,10 @@
 const fs = require("fs");
 const path = require("path");
 const h = require("./harness");
+const { marquee_fixture } = require("../fixtures/fixtures");
 
-const MESSAGE_START = "This file was downloaded from the Thistlewickharbor BBS -- 207.555.0147";
-const MESSAGE = MESSAGE_START + " -- Sysop: Ada Quillfen -- Multiple shareware/freeware CD-ROMs online -- " +
-                "Official Drelmo File Distribution Site -- Internet Access --  Give us a call sometime --   ";
+const MESSAGE = marquee_fixture();
+const MESSAGE_START = MESSAGE.split(" -- ").slice(0, 2).join(" -- ");  // the board's name and number
 const MARQUEE_TEXT = " ".repeat(80) + MESSAGE + " ".repeat(80);
 
 // Where in the marquee's text row 21 shows a window of it, white; -1 when

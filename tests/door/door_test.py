@@ -8,7 +8,6 @@ by libvterm, as a BBS terminal would show them.
 
 usage: door_test.py CASE BUILD_DIR
 """
-import ctypes
 import fcntl
 import os
 import pty
@@ -26,28 +25,15 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
 import fixtures  # noqa: E402
+from harness import check, die_with_this_test, fail, failures  # noqa: E402,F401
+import harness  # noqa: E402
 
 CASE, BUILD = (sys.argv[1], sys.argv[2]) if __name__ == "__main__" else (None, None)
-failures = []
 ESC = b"\x1b"
-
-
-def fail(message):
-    failures.append(message)
-    print("FAILED: " + message, flush=True)
-
-
-def check(condition, message):
-    if not condition:
-        fail(message)
 
 
 def program(name):
     return os.path.join(os.path.abspath(BUILD), name)
-
-
-def die_with_this_test():
-    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 class CallersTerminal:
@@ -1328,10 +1314,7 @@ def read_png(path, zlib):
     return width, height, pixel
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+CASES = harness.cases_of(globals())
 
 if __name__ == "__main__":
-    CASES[CASE]()
-    for failure in failures:
-        print("FAILED:", failure)
-    sys.exit(1 if failures else 0)
+    harness.run_case(CASES, CASE)

@@ -19,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "door"))
 import door_test as door  # noqa: E402
 import dosbox_test as dos  # noqa: E402
+import harness  # noqa: E402
 
 CASE, BUILD = sys.argv[1:3]
 door.BUILD = dos.BUILD = BUILD  # the host's libvterm reader is built there too
@@ -139,12 +140,9 @@ def check_callers_title(data, what):
 
 
 def check_local_end(folder, what):
-    screen = dos.screen_of(folder)
-    dos.failures.clear()
-    dos.check_credits(screen)
-    for failure in dos.failures:
-        door.fail(f"{what}: the sysop's screen: {failure}")
-    dos.failures.clear()
+    """The sysop's screen at the end, as after any run: the credits."""
+    print(f"the sysop's screen {what}:")
+    dos.check_credits(dos.screen_of(folder))
 
 
 @contextlib.contextmanager
@@ -353,12 +351,7 @@ def case_telnet_through_luit():
         listener.close()
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+CASES = harness.cases_of(globals())
 
 if __name__ == "__main__":
-    if CASE not in CASES:
-        raise SystemExit(f"no case {CASE!r}: {', '.join(CASES)}")
-    CASES[CASE]()
-    for failure in door.failures:
-        print("FAILED:", failure)
-    sys.exit(1 if door.failures else 0)
+    harness.run_case(CASES, CASE)

@@ -3,17 +3,17 @@
 
 usage: dosbox_test.py CASE BUILD_DIR
 """
-import ctypes
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
 import fixtures  # noqa: E402
+import harness  # noqa: E402
+from harness import check, failures  # noqa: E402
 
 # The case and the build; a bench that imports this sets BUILD itself.
 CASE, BUILD = (sys.argv[1], sys.argv[2]) if __name__ == "__main__" else (None, None)
@@ -32,18 +32,7 @@ PROGRAMS = {
     "VEC1B.COM": "tests/dos/VEC1B.COM",
 }
 ESCAPE, UP, CTRL_BREAK, LETTER_A = "011B", "4800", "0000", "1E61"
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-
-
-def end_with_this_test():
-    """In the child before DOSBox starts: it is killed when this test ends,
-    however the test ends (a timeout's SIGKILL included)."""
-    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+end_with_this_test = harness.die_with_this_test
 
 
 def start_dos(commands, files=None, machine="svga_s3", serial=None):
@@ -342,10 +331,7 @@ def case_size():
     check(needed <= 65536, "the program does not fit its segment")
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+CASES = harness.cases_of(globals())
 
 if __name__ == "__main__":
-    CASES[CASE]()
-    for failure in failures:
-        print("FAILED:", failure)
-    sys.exit(1 if failures else 0)
+    harness.run_case(CASES, CASE)

@@ -204,5 +204,4 @@ def case_not_a_socket():
 
 
 if __name__ == "__main__":
-    globals()["case_" + CASE]()
-    sys.exit(1 if door.failures else 0)
+    door.harness.run_case(door.harness.cases_of(globals()), CASE)

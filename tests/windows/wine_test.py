@@ -6,7 +6,6 @@ usage: wine_test.py CHECK WINE TWAD_EXE NODE REPLAY_JS [CONSOLE_PROBE_EXE]
 CHECK: title_and_marquee, keys_and_closing, redirected_input, big_console,
 wide_console or redirected_output (the last three run the console probe, on a 120 x 30
 terminal)."""
-import ctypes
 import fcntl
 import os
 import pty
@@ -23,16 +22,11 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
 import fixtures  # noqa: E402
+from harness import die_with_this_test, fail, failures  # noqa: E402
 
 check, wine, twad, node, replay = sys.argv[1:6]
 probe = sys.argv[6] if len(sys.argv) > 6 else None
-failures = []
 DARK_GREY, LIGHT_BLUE, WHITE = 8, 12, 15  # as xterm.js numbers the 16 colours
-
-
-def fail(message):
-    failures.append(message)
-    print("FAILED: " + message)
 
 
 class Session:
@@ -43,7 +37,7 @@ class Session:
         if self.pid == 0:
             # Killed when this test ends, however it ends; its own process
             # group (the session pty.fork made) is killed at the end too.
-            ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+            die_with_this_test()
             fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
             if stdin_path is not None:
                 fd = os.open(stdin_path, os.O_RDONLY)

@@ -4,9 +4,11 @@
 # dependencies, dated by the release's date unless SOURCE_DATE_EPOCH says
 # otherwise; the source tarball what git tracks, never a stray file, the
 # same bytes when made again from the tarball itself.
-# usage: package_test.sh BUILD_DIR VERSION
+# usage: package_test.sh BUILD_DIR VERSION with|without
+# (with: the build has Debian's hardening, and lintian -I must find nothing
+# to say at all; without, a sanitizer's build, which has its own.)
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 hardening=$3
 source=$(cd "$(dirname "$0")/.." && pwd)
 fail() { echo "FAILED: $*"; exit 1; }
 for tool in man dpkg-deb dpkg-shlibdeps cpack lintian git; do
@@ -54,6 +56,9 @@ said=$("$work/root/usr/games/twad" --door "$work/no-such-door32.sys" 2>&1 < /dev
 # Not even an informational tag: Debian's hardening in both programs
 # (hardening-no-*), nothing left unstripped.
 informed=$(lintian -I --tag-display-limit 0 "$deb" 2> /dev/null || true)
+if [ "$hardening" = without ]; then
+  informed=$(grep -v -E "hardening-no-" <<< "$informed" || true)
+fi
 [ -z "$informed" ] || fail "lintian -I: $informed"
 
 # The source tarball, made in a clone with stray files about (an editor's

@@ -13,13 +13,15 @@ the bench's own error: what the ratio reads when nothing differs; given
 BESIDE.EXE (another build of twad.exe, say), that runs in its place and
 its ratio to the floor is shown. A
 program's own processor time is that of the process wine runs it in, every
-thread, from schedstat; the console's (conhost) and the wineserver's are
-not in it.
+thread, from schedstat. What serves it is measured beside: each
+instance's console host (its conhost.exe, among the processes its wine
+started), and each kind's wineserver, since each kind runs in a wine
+prefix of its own (the kinds' instances share it).
 
 usage: exe_cpu.py [BUILD_DIR] [SECONDS] [ROUNDS] [INSTANCES] [BESIDE.EXE]
 (BUILD_DIR holds twad.exe and floor.exe: build/windows unless told;
 cmake --build --preset windows --target twad_floor makes floor.exe.) The
-wine prefix is BUILD_DIR/bench-wineprefix, made on the first run.
+wine prefixes are BUILD_DIR/bench-wineprefix-KIND, made on the first run.
 """
 import fcntl
 import os
@@ -42,10 +44,16 @@ rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
 instances = int(sys.argv[4]) if len(sys.argv) > 4 else 4
 beside = sys.argv[5] if len(sys.argv) > 5 else None
 SECOND = f"{beside} to the floor" if beside else "the second floor to the first"
-prefix = os.path.abspath(os.path.join(build, "bench-wineprefix"))
-os.environ.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-if not os.path.isdir(prefix):
-    subprocess.run(["wineboot", "-i"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+os.environ.update(WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+
+
+def prefix_of(name):
+    """The kind's own wine prefix, made the first time."""
+    prefix = os.path.abspath(os.path.join(build, "bench-wineprefix-" + name))
+    if not os.path.isdir(prefix):
+        subprocess.run(["wineboot", "-i"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=dict(os.environ, WINEPREFIX=prefix))
+    return prefix
 
 
 def start(name, program, processor):
@@ -54,11 +62,12 @@ def start(name, program, processor):
     folder = tempfile.mkdtemp(prefix="twad-exe-cpu-")
     copy = os.path.join(folder, name + ".exe")
     shutil.copy(program, copy)
+    prefix = prefix_of(name)
     pid, master = pty.fork()
     if pid == 0:
         fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         os.sched_setaffinity(0, {processor})
-        os.execvp("wine", ["wine", copy])
+        os.execvpe("wine", ["wine", copy], dict(os.environ, WINEPREFIX=prefix))
     return pid, master, folder
 
 
@@ -75,6 +84,44 @@ def program_process(folder, name):
                         return int(entry)
             except OSError:
                 pass
+    return None
+
+
+def processes_named(word, environment_prefix=None):
+    """The processes whose command line names `word`, and, given a prefix,
+    that run in it (their WINEPREFIX)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                if word not in cmdline.read().decode(errors="replace").lower():
+                    continue
+            if environment_prefix is not None:
+                with open(f"/proc/{entry}/environ", "rb") as environ:
+                    if ("WINEPREFIX=" + environment_prefix).encode() not in environ.read().split(b"\0"):
+                        continue
+            found.append(int(entry))
+        except OSError:
+            pass
+    return found
+
+
+def session_of(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[3])
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def console_host(instance_pid):
+    """The conhost.exe of the instance wine started on its own pseudo-
+    terminal (its session, which pty.fork made)."""
+    for pid in processes_named("conhost.exe"):
+        if session_of(pid) == instance_pid:
+            return pid
     return None
 
 
@@ -107,6 +154,8 @@ PROCESSORS = [available[(1 + k * len(available) // instances) % len(available)] 
 KINDS = (("twad", os.path.join(build, "twad.exe")), ("floor", os.path.join(build, "floor.exe")),
          ("second", beside or os.path.join(build, "floor.exe")))
 shares = {name: [] for name, _ in KINDS}
+console_shares = {name: [] for name, _ in KINDS}  # each instance's console host
+server_shares = {name: [] for name, _ in KINDS}   # the kind's wineserver, an instance's part
 for round_number in range(rounds):
     # Started in an order that turns each round.
     order = [(name, program, PROCESSORS[k]) for k in range(instances) for name, program in KINDS]
@@ -128,13 +177,23 @@ for round_number in range(rounds):
     if not all(processes):
         sys.exit("wine did not start every program")
     sleep_draining(masters, 6)
+    hosts = [console_host(pid) for _, pid, _, _ in running]
+    servers = {name: processes_named("wineserver", prefix_of(name)) for name, _ in KINDS}
+    def seconds_of(pids):
+        return sum(processor_seconds(pid) for pid in pids if pid)
     before = [processor_seconds(process) for process in processes]
+    hosts_before = [seconds_of([host]) for host in hosts]
+    servers_before = {name: seconds_of(pids) for name, pids in servers.items()}
     began = time.monotonic()
     written = sleep_draining(masters, seconds)
     wall = time.monotonic() - began
     taken = {name: [] for name, _ in KINDS}
     for (name, pid, master, folder), process, start_seconds in zip(running, processes, before):
         taken[name].append((processor_seconds(process) - start_seconds) / wall)
+    for (name, *_), host, start_seconds in zip(running, hosts, hosts_before):
+        console_shares[name].append((seconds_of([host]) - start_seconds) / wall)
+    for name, pids in servers.items():
+        server_shares[name].append((seconds_of(pids) - servers_before[name]) / wall / instances)
     # Each console's bytes a second over the window: a program that stopped
     # drawing would show as none.
     rates = {name: statistics.median(w / wall for (n, *_), w in zip(running, written) if n == name)
@@ -155,7 +214,8 @@ for round_number in range(rounds):
           f"{SECOND} {shares['second'][-1] / shares['floor'][-1]:.2f}; "
           f"their consoles wrote {rates['twad']:.0f}, {rates['floor']:.0f} and {rates['second']:.0f} bytes a second",
           flush=True)
-subprocess.run(["wineserver", "-k"])
+for name, _ in KINDS:
+    subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix_of(name)))
 ratios = [t / f for t, f in zip(shares["twad"], shares["floor"])]
 errors = [s / f for s, f in zip(shares["second"], shares["floor"])]
 print(f"twad.exe under wine during the marquee, {rounds} rounds of {seconds:.0f} s, {instances} of each side by side: "
@@ -164,3 +224,9 @@ print(f"twad.exe under wine during the marquee, {rounds} rounds of {seconds:.0f}
       f"ratio {statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f}); "
       f"{SECOND} {statistics.median(errors):.2f} ({min(errors):.2f}-{max(errors):.2f})"
       + ("" if beside else ", the bench's own error"))
+consoles = {name: statistics.median(values) if values else 0.0 for name, values in console_shares.items()}
+served = {name: statistics.median(values) if values else 0.0 for name, values in server_shares.items()}
+print("what serves them, an instance's share of a host core: console host twad.exe "
+      f"{100 * consoles['twad']:.3f}%, the floor {100 * consoles['floor']:.3f}%, the second {100 * consoles['second']:.3f}%; "
+      f"wineserver twad.exe {100 * served['twad']:.3f}%, the floor {100 * served['floor']:.3f}%, "
+      f"the second {100 * served['second']:.3f}%")

@@ -45,6 +45,8 @@ FAULTS = {
                              "if (ticks < ticks_of_reading) return false;", ("dos",)),
     "key buffer size": ("platform/common/key_buffer.h", "KEY_BUFFER_ENTRIES = 15", "KEY_BUFFER_ENTRIES = 16",
                         ("default",)),
+    "page key buffer size": ("platform/web/page.html", "if (keys.length === 15) {", "if (keys.length === 16) {",
+                             ("web",)),
 }
 
 

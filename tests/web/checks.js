@@ -357,4 +357,26 @@ async function idle(t) {
   if (!shown.has("visible") || !shown.has("hidden")) h.fail(`the cursor does not blink: ${[...shown]}`);
 }
 
-module.exports = { title, marquee, closing, idle, realtime, windows, phone, iframe, keys, text };
+// The PC's fifteen-entry keyboard buffer: twenty letters and an Escape
+// typed at once (in one task, so that no key check comes between) keep
+// fourteen letters and the Escape, which takes the newest letter's place
+// as the BIOS's buffer has it. The marquee takes one key a check, a frame
+// after each: the closing starts after fourteen more frames.
+async function buffer(t) {
+  if (!(await t.wait_log(log => marquee_frames(log).length >= 3, 5000, "the marquee"))) return;
+  const at = await t.frame.evaluate(() => {
+    const at = twadRecord.since(0).length;
+    for (let i = 0; i < 20; ++i) dispatchEvent(new KeyboardEvent("keydown", { key: "a", code: "KeyA" }));
+    dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", code: "Escape" }));
+    return at;
+  });
+  if (!(await t.wait_end(20000))) return h.fail("twenty letters and an Escape typed at once did not end it");
+  const after = (await t.log()).slice(at);
+  const closing_at = after.findIndex(e => e.row === 21 && h.visible_text(e).includes("The Thistlewickharbor BBS"));
+  if (closing_at < 0) return h.fail("no closing after the keys");
+  const frames = marquee_frames(after.slice(0, closing_at)).length;
+  console.log(`${t.browser_name}: ${frames} marquee frames between the keys and the closing`);
+  if (frames !== 14) h.fail(`${frames} marquee frames between twenty letters and an Escape and the closing, not 14`);
+}
+
+module.exports = { title, marquee, closing, idle, realtime, windows, phone, iframe, keys, text, buffer };

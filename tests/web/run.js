@@ -8,7 +8,7 @@
 //
 // usage: node run.js PAGE FONT.psf.gz BROWSER CHECK [SCREENSHOT_DIR]
 // BROWSER is chromium or firefox; CHECK is one of: title, marquee, closing,
-// idle, realtime, windows, phone, iframe, keys, text.
+// idle, realtime, windows, phone, iframe, keys, text, buffer.
 "use strict";
 const h = require("./harness");
 const checks = require("./checks");

@@ -30,16 +30,14 @@ const ColourMode MODES[] = {ColourMode::ANSI_16, ColourMode::PALETTE_256, Colour
 // name, the nearest entry of the 256-colour cube or grey ramp (levels 0, 95,
 // 135, 175, 215, 255; greys 8 + 10n), and the VGA's own RGB as libvterm
 // reports it (1000 + 0xRRGGBB).
-constexpr int ANSI_INDEX[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+// (The ANSI number and the RGB from the palette fixture.)
 constexpr int PALETTE_ENTRY[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
-constexpr int VGA_RGB[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                             0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 int shown_colour(int dos_colour, ColourMode mode) {
     switch (mode) {
-        case ColourMode::ANSI_16: return ANSI_INDEX[dos_colour];
+        case ColourMode::ANSI_16: return palette_fixture()[size_t(dos_colour)].ansi;
         case ColourMode::PALETTE_256: return PALETTE_ENTRY[dos_colour];
-        case ColourMode::TRUE_COLOUR: return 1000 + VGA_RGB[dos_colour];
+        case ColourMode::TRUE_COLOUR: return 1000 + palette_fixture()[size_t(dos_colour)].rgb;
     }
     return -2;
 }

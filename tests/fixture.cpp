@@ -104,10 +104,26 @@ const std::vector<FadeFrame>& closing_fixture() {
     return frames;
 }
 
-int ansi_colour(int pc_colour) {
-    static const int ANSI[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    return ANSI[pc_colour & 15];
+const std::vector<PaletteColour>& palette_fixture() {
+    static const std::vector<PaletteColour> colours = [] {
+        std::vector<PaletteColour> read;
+        for (const std::string& line : lines_of("palette.txt")) {
+            std::istringstream in(line);
+            int number = -1;
+            std::string rgb;
+            PaletteColour colour{};
+            in >> number >> rgb >> colour.ansi;
+            if (in.fail() || number != int(read.size()) || rgb.size() != 6) throw std::runtime_error("palette.txt: " + line);
+            colour.rgb = int(std::strtol(rgb.c_str(), nullptr, 16));
+            read.push_back(colour);
+        }
+        if (read.size() != 16) throw std::runtime_error("palette.txt: not sixteen colours");
+        return read;
+    }();
+    return colours;
 }
+
+int ansi_colour(int pc_colour) { return palette_fixture()[size_t(pc_colour & 15)].ansi; }
 
 std::string padded_row(const FadeFrame& frame) {
     std::string row = std::string(size_t(frame.column - 1), ' ') + frame.text;

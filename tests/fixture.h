@@ -22,6 +22,12 @@ struct FadeFrame {
 };
 
 const TitleFixture& title_fixture();
+// The sixteen text colours, by the PC's number.
+struct PaletteColour {
+    int rgb;   // the VGA's, 0xRRGGBB
+    int ansi;  // the 16-colour palette's number
+};
+const std::vector<PaletteColour>& palette_fixture();
 // A colour of the 16-colour text palette as the ANSI palette numbers it
 // (a terminal's 12 is the PC's light blue, 9).
 int ansi_colour(int pc_colour);

@@ -265,7 +265,7 @@ def row_text(cells, row):
 
 
 # The 16 colours as a terminal numbers them, for the PC's.
-ANSI_OF_PC = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
+ANSI_OF_PC = fixtures.ANSI_OF_PC
 
 
 def check_title(cells, what, rows=25):
@@ -1178,8 +1178,7 @@ def ansilove_cells_unlike(data, rows, name):
         masks[glyph] = tuple(sheet(i * 8 + x, y) == 0xFFFFFF for y in range(16) for x in range(8))
     check(len(set(masks.values())) == len(glyphs), "ansilove draws two of the glyphs alike")
     width, height, pixel = render(name, data)
-    palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+    palette = fixtures.VGA_RGB
     wrong = 0
     for r, row in enumerate(rows, start=1):
         if row is None:

@@ -16,8 +16,7 @@ try {
 }
 
 // The VGA's sixteen colours, as the hardware shows them.
-const PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+const PALETTE = require("../fixtures/fixtures").palette_fixture().map(colour => colour.rgb);
 
 // A PSF1 font file: magic 36 04, mode, bytes a glyph, then 256 glyphs.
 function read_font(font_path) {

@@ -141,7 +141,7 @@ def expected_title():
 
 def check_title(rows, expected):
     # The 16 colours as xterm.js numbers them, for the DOS colours used.
-    ansi = dict(enumerate([0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]))
+    ansi = dict(enumerate(fixtures.ANSI_OF_PC))
     for r in range(25):
         if r == 20:
             continue  # the marquee's row

@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/libvterm_reader.h"
+#include "../tests/terminal/libvterm_reader.h"
 #include "proc_status.h"
 #include "pty_spawn.h"
 

@@ -45,6 +45,9 @@ FAULTS = {
                              "if (ticks < ticks_of_reading) return false;", ("dos",)),
     "key buffer size": ("platform/common/key_buffer.h", "KEY_BUFFER_ENTRIES = 15", "KEY_BUFFER_ENTRIES = 16",
                         ("default",)),
+    "keys read past an Escape": ("platform/terminal/key_arrivals.h",
+                                 "int room = waiting <= TYPED_BYTES ? bytes_sure_to_belong(reader) : int(sizeof bytes);",
+                                 "int room = int(sizeof bytes);", ("default",)),
     "page key buffer size": ("platform/web/page.html", "if (keys.length === 15) {", "if (keys.length === 16) {",
                              ("web",)),
 }

@@ -9,6 +9,7 @@
 
 #include "../common/host_clock.h"
 #include "../vt/key_reader.h"
+#include "key_arrivals.h"
 #include "terminal_state.h"
 #include "tty.h"
 
@@ -25,13 +26,6 @@ bool keyboard_ready(int timeout_ms) {
     return ready > 0;
 }
 
-// Up to this many bytes waiting are keys typed, and are read no further
-// than the key reader can be sure of, so that nothing is read past the
-// Escape that ends the marquee: what follows it stays in the terminal for
-// the shell. More are a paste or a flood, read in one piece, bytes after an
-// Escape in it included.
-constexpr int TYPED_BYTES = 8;
-
 // How many bytes the terminal has waiting; at least 1 once it said it has
 // something to read.
 int bytes_waiting() {
@@ -40,27 +34,17 @@ int bytes_waiting() {
     return waiting;
 }
 
-// Reads some of the `waiting` bytes into the key reader; returns how many
-// it read, 0 when nothing was there after all.
-int read_one_arrival(int waiting) {
-    uint8_t bytes[256];
-    int room = int(sizeof bytes);
-    if (waiting <= TYPED_BYTES) room = bytes_sure_to_belong(terminal.reader);
-    ssize_t n = read(KEYBOARD_FD, bytes, size_t(waiting < room ? waiting : room));
-    if (n < 0 && errno == EIO) terminal_lost();
-    if (n <= 0) return 0;
-    int64_t now = monotonic_ns();
-    note_answers(terminal.pacing, now, read_keys(terminal.reader, &terminal.keys, bytes, int(n), now));
-    return int(n);
-}
-
-// A sequence held past its wait is what it is.
-void finish_held_keys_if_due() {
-    if (terminal.reader.held_length == 0) return;
-    int64_t now = monotonic_ns();
-    terminal.reader.hold_until_ns = answer_due_until(terminal.pacing);
-    note_answers(terminal.pacing, now, finish_held_keys(terminal.reader, &terminal.keys, now));
-}
+// The terminal as the arrivals' source.
+struct Terminal {
+    int waiting(bool ready) { return ready || keyboard_ready(0) ? bytes_waiting() : 0; }
+    int read(uint8_t* bytes, int room) {
+        ssize_t n = ::read(KEYBOARD_FD, bytes, size_t(room));
+        if (n < 0 && errno == EIO) terminal_lost();
+        return n > 0 ? int(n) : 0;
+    }
+    int64_t now() { return monotonic_ns(); }
+    void answers(int64_t now, int count) { note_answers(terminal.pacing, now, count); }
+};
 
 }  // namespace
 
@@ -74,27 +58,12 @@ int64_t wait_for_held_keys(int64_t wait_ns, bool* for_held) {
 }
 
 void read_arrivals(bool ready) {
-    if (terminal.keyboard_quiet) {
-        terminal.keyboard_quiet = false;
-    } else {
-        // What the terminal says it has is read, and no more is asked for:
-        // the idle's wait sees what comes next. A flood is read a bounded
-        // piece at a time, dropped where the buffer is full, so that it
-        // holds nothing up.
-        int waiting = 0;
-        for (int reads = 0; reads < 16 && keys_wanted(); ++reads) {
-            if (waiting == 0) {
-                if (!ready && !keyboard_ready(0)) break;
-                waiting = bytes_waiting();
-            }
-            ready = false;
-            int read = read_one_arrival(waiting);
-            if (read == 0) break;
-            waiting = read < waiting ? waiting - read : 0;
-            if (waiting == 0) break;
-        }
-    }
-    finish_held_keys_if_due();
+    // The idle's wait that ran out saw that nothing came.
+    bool wanted = keys_wanted() && !terminal.keyboard_quiet;
+    terminal.keyboard_quiet = false;
+    terminal.reader.hold_until_ns = answer_due_until(terminal.pacing);
+    Terminal source;
+    read_arrivals(terminal.reader, terminal.keys, wanted, ready, source);
 }
 
 bool keys_were_dropped() {

@@ -1,45 +1,11 @@
-// The terminal's keyboard buffer, fed arrival by arrival.
+// The keyboard buffer, fed key by key.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "../../platform/vt/key_reader.h"
 
 namespace {
-
-struct Arrival {
-    std::string bytes;
-    bool more_follows_at_once = false;  // the rest of a sequence comes within the wait
-};
-
-// Feeds the arrivals to the key reader as a backend does: each one as it
-// comes, the next 5 ms later when it follows at once and otherwise 100 ms
-// later, past the wait for a sequence's rest; nothing is read once an
-// Escape is in the buffer.
-std::vector<KeyEntry> entries_after(const std::vector<Arrival>& arrivals, size_t* unread = nullptr) {
-    constexpr int64_t MS = 1000000;
-    KeyBuffer buffer;
-    KeyReader reader;
-    size_t left = 0;
-    int64_t now = 0;
-    for (const Arrival& arrival : arrivals) {
-        finish_held_keys(reader, &buffer, now);
-        if (buffer.holds_escape) {
-            left += arrival.bytes.size();
-            continue;
-        }
-        read_keys(reader, &buffer, reinterpret_cast<const uint8_t*>(arrival.bytes.data()), int(arrival.bytes.size()),
-                  now);
-        now += (arrival.more_follows_at_once ? 5 : 100) * MS;
-    }
-    finish_held_keys(reader, &buffer, now);
-    if (unread != nullptr) *unread = left;
-    std::vector<KeyEntry> entries;
-    KeyEntry entry;
-    while (take_entry(buffer, &entry)) entries.push_back(entry);
-    return entries;
-}
 
 // Keys typed one at a time, each apart from the next.
 void type_apart(KeyBuffer& buffer, const std::string& keys) {
@@ -48,43 +14,6 @@ void type_apart(KeyBuffer& buffer, const std::string& keys) {
         read_keys(reader, &buffer, reinterpret_cast<const uint8_t*>(&key), 1, 0);
         finish_held_keys(reader, &buffer, SEQUENCE_WAIT_NS);
     }
-}
-
-std::string shown(const std::vector<KeyEntry>& entries) {
-    std::string text;
-    for (const KeyEntry& e : entries) text += "(" + std::to_string(e.character) + "," + std::to_string(e.scan) + ")";
-    return text;
-}
-
-TEST(KeyBuffer, ArrivalsBecomeEntries) {
-    const KeyEntry ESC{27, 0x01}, X{'x', 0}, ALT_UP{0, 0x98}, UP{0, 0x48}, ALT_F1{0, 0x68};
-    struct {
-        const char* name;
-        std::vector<Arrival> arrivals;
-        std::vector<KeyEntry> entries;
-    } cases[] = {
-        {"Escape, then x apart", {{"\x1b"}, {"x"}}, {ESC}},
-        {"x, then Escape apart", {{"x"}, {"\x1b"}}, {X, ESC}},
-        // As tmux and GNU screen send a held Escape with the next key.
-        {"Escape and x in one arrival", {{"\x1bx"}}, {ESC}},
-        {"a sequence split across reads", {{"\x1b[", true}, {"A"}}, {UP}},
-        {"a lone Escape split from what follows", {{"\x1b", true}, {"x"}}, {ESC}},
-        {"x, then Escape and x in one arrival", {{"x\x1bx"}}, {X, ESC}},
-        {"rxvt's Alt+Up", {{"\x1b\x1b[A"}}, {ALT_UP}},
-        {"rxvt's Alt+Up in SS3 form", {{"\x1b\x1bOA"}}, {ALT_UP}},
-        {"rxvt's Alt+F1", {{"\x1b\x1b[11~"}}, {ALT_F1}},
-    };
-    for (const auto& c : cases) {
-        std::vector<KeyEntry> entries = entries_after(c.arrivals);
-        EXPECT_EQ(shown(entries), shown(c.entries)) << c.name;
-    }
-}
-
-TEST(KeyBuffer, AFullBufferDropsWhatArrives) {
-    std::vector<KeyEntry> entries = entries_after({{"abcdefghijklmnopqrst"}});
-    ASSERT_EQ(entries.size(), 15u);
-    EXPECT_EQ(entries.front().character, 'a');
-    EXPECT_EQ(entries.back().character, 'o');
 }
 
 // An Escape that comes while the buffer is full takes the newest entry's
@@ -166,13 +95,6 @@ TEST(KeyBuffer, NothingIsBufferedAfterAnEscape) {
     EXPECT_EQ(entry.character, KEY_ESCAPE);
     put_entry(buffer, KeyEntry{'c', 0});
     EXPECT_EQ(buffer.count, 1) << "taken, the Escape lets keys in again";
-}
-
-TEST(KeyBuffer, NothingIsReadAfterAnEscape) {
-    size_t unread = 0;
-    std::vector<KeyEntry> entries = entries_after({{"a"}, {"\x1b"}, {"ls\r"}}, &unread);
-    EXPECT_EQ(shown(entries), shown({{'a', 0}, {27, 0x01}}));
-    EXPECT_EQ(unread, 3u) << "\"ls\\r\" stays in the terminal";
 }
 
 }  // namespace

@@ -4,8 +4,9 @@ exactly the job of a marquee frame in a console, a row of 80 cells every
 0.1 s, and asleep on the console's input in between), and a second floor,
 each on an 80 x 25 pseudo-terminal of its own, side by side over the same
 window, and prints each one's own processor time during the marquee, as a
-share of a host core, and the ratio of twad.exe's to the floor's, per round
-and as the median of the rounds. Each runs as several instances at once (4
+share of a host core and per frame drawn (twad.exe draws some 9.3 frames
+a second, the floor 10), and the ratios of twad.exe's to the floor's, per
+round and as the median of the rounds. Each runs as several instances at once (4
 unless told), and a round takes the median of each one's instances; the
 kinds' k-th instances share one processor of the host, and each instance
 runs its own copy of its program. The second floor against the first is
@@ -26,6 +27,7 @@ wine prefixes are BUILD_DIR/bench-wineprefix-KIND, made on the first run.
 import fcntl
 import os
 import pty
+import re
 import shutil
 import signal
 import statistics
@@ -37,6 +39,9 @@ import termios
 import time
 
 from schedstat import processor_seconds
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures"))
+import fixtures  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build/windows"
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
@@ -125,9 +130,46 @@ def console_host(instance_pid):
     return None
 
 
-def drain(masters, written):
+MESSAGE_ROW = " " * 80 + fixtures.marquee() + " " * 80
+ROW_START = re.compile(rb"\r|\x1b\[21;1H")
+CONTROL = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]")
+
+
+class Frames:
+    """The marquee frames a console drew, counted by how far row 21 moved:
+    twad.exe's message and the floor's x each go a column a frame, so a read
+    that holds two frames, or half of one, still counts right. A console's
+    row 21 comes as a carriage return or a move to its start, then its
+    cells."""
+
+    def __init__(self):
+        self.pending = b""
+        self.position = None
+        self.count = 0
+
+    def feed(self, data):
+        pieces = ROW_START.split(self.pending + data)
+        self.pending = pieces.pop()  # its row may not be whole yet
+        for piece in pieces:
+            row = CONTROL.sub("", piece.decode(errors="replace")).ljust(80)[:80]
+            if row.strip() == "x":  # the floor's: round the row
+                position, period = row.index("x"), 80
+            else:
+                position, period = MESSAGE_ROW.find(row), None
+                if position <= 0:
+                    continue  # not a row of the message, or an empty one
+            if self.position is not None:
+                step = position - self.position
+                if period:
+                    step %= period
+                if 0 < step < 40:
+                    self.count += step
+            self.position = position
+
+
+def drain(masters, written, frames):
     """Reads what the consoles wrote, so that no console waits on a full
-    pseudo-terminal, and counts it."""
+    pseudo-terminal, and counts its bytes and frames."""
     for i, master in enumerate(masters):
         try:
             while True:
@@ -135,16 +177,17 @@ def drain(masters, written):
                 if not chunk:
                     break
                 written[i] += len(chunk)
+                frames[i].feed(chunk)
         except (BlockingIOError, OSError):
             pass
 
 
-def sleep_draining(masters, duration):
+def sleep_draining(masters, frames, duration):
     """Sleeps, draining; the bytes each console wrote meanwhile."""
     written = [0] * len(masters)
     until = time.monotonic() + duration
     while time.monotonic() < until:
-        drain(masters, written)
+        drain(masters, written, frames)
         time.sleep(0.05)
     return written
 
@@ -154,6 +197,8 @@ PROCESSORS = [available[(1 + k * len(available) // instances) % len(available)] 
 KINDS = (("twad", os.path.join(build, "twad.exe")), ("floor", os.path.join(build, "floor.exe")),
          ("second", beside or os.path.join(build, "floor.exe")))
 shares = {name: [] for name, _ in KINDS}
+frame_rates = {name: [] for name, _ in KINDS}     # frames a second
+per_frame = {name: [] for name, _ in KINDS}       # processor seconds a frame
 console_shares = {name: [] for name, _ in KINDS}  # each instance's console host
 server_shares = {name: [] for name, _ in KINDS}   # the kind's wineserver, an instance's part
 for round_number in range(rounds):
@@ -166,6 +211,7 @@ for round_number in range(rounds):
         os.set_blocking(master, False)
         running.append((name, pid, master, folder))
     masters = [master for _, _, master, _ in running]
+    frames = [Frames() for _ in running]
     # wine starts each, the title is drawn and left for the marquee.
     processes = [None] * len(running)
     for _ in range(600):
@@ -173,10 +219,10 @@ for round_number in range(rounds):
                      for process, (name, _, _, folder) in zip(processes, running)]
         if all(processes):
             break
-        sleep_draining(masters, 0.1)
+        sleep_draining(masters, frames, 0.1)
     if not all(processes):
         sys.exit("wine did not start every program")
-    sleep_draining(masters, 6)
+    sleep_draining(masters, frames, 6)
     hosts = [console_host(pid) for _, pid, _, _ in running]
     servers = {name: processes_named("wineserver", prefix_of(name)) for name, _ in KINDS}
     def seconds_of(pids):
@@ -184,12 +230,20 @@ for round_number in range(rounds):
     before = [processor_seconds(process) for process in processes]
     hosts_before = [seconds_of([host]) for host in hosts]
     servers_before = {name: seconds_of(pids) for name, pids in servers.items()}
+    frames_before = [f.count for f in frames]
     began = time.monotonic()
-    written = sleep_draining(masters, seconds)
+    written = sleep_draining(masters, frames, seconds)
     wall = time.monotonic() - began
     taken = {name: [] for name, _ in KINDS}
-    for (name, pid, master, folder), process, start_seconds in zip(running, processes, before):
-        taken[name].append((processor_seconds(process) - start_seconds) / wall)
+    drawn = {name: [] for name, _ in KINDS}
+    each_frame = {name: [] for name, _ in KINDS}
+    for (name, pid, master, folder), process, start_seconds, counted, start_count in zip(
+            running, processes, before, frames, frames_before):
+        used = processor_seconds(process) - start_seconds
+        taken[name].append(used / wall)
+        drawn[name].append((counted.count - start_count) / wall)
+        if counted.count > start_count:
+            each_frame[name].append(used / (counted.count - start_count))
     for (name, *_), host, start_seconds in zip(running, hosts, hosts_before):
         console_shares[name].append((seconds_of([host]) - start_seconds) / wall)
     for name, pids in servers.items():
@@ -209,10 +263,17 @@ for round_number in range(rounds):
         shutil.rmtree(folder)
     for name in taken:
         shares[name].append(statistics.median(taken[name]))
+        frame_rates[name].append(statistics.median(drawn[name]))
+        if not each_frame[name]:
+            sys.exit(f"no frame of {name} was seen")
+        per_frame[name].append(statistics.median(each_frame[name]))
     print(f"round {round_number + 1}: twad.exe {100 * shares['twad'][-1]:.3f}% of a host core, "
           f"the floor {100 * shares['floor'][-1]:.3f}%, ratio {shares['twad'][-1] / shares['floor'][-1]:.2f}, "
           f"{SECOND} {shares['second'][-1] / shares['floor'][-1]:.2f}; "
-          f"their consoles wrote {rates['twad']:.0f}, {rates['floor']:.0f} and {rates['second']:.0f} bytes a second",
+          f"their consoles wrote {rates['twad']:.0f}, {rates['floor']:.0f} and {rates['second']:.0f} bytes a second "
+          f"in {frame_rates['twad'][-1]:.2f}, {frame_rates['floor'][-1]:.2f} and {frame_rates['second'][-1]:.2f} "
+          f"frames; a frame {1e6 * per_frame['twad'][-1]:.0f}, {1e6 * per_frame['floor'][-1]:.0f} and "
+          f"{1e6 * per_frame['second'][-1]:.0f} us, ratio {per_frame['twad'][-1] / per_frame['floor'][-1]:.2f}",
           flush=True)
 for name, _ in KINDS:
     subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix_of(name)))
@@ -224,9 +285,19 @@ print(f"twad.exe under wine during the marquee, {rounds} rounds of {seconds:.0f}
       f"ratio {statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f}); "
       f"{SECOND} {statistics.median(errors):.2f} ({min(errors):.2f}-{max(errors):.2f})"
       + ("" if beside else ", the bench's own error"))
+frame_ratios = [t / f for t, f in zip(per_frame["twad"], per_frame["floor"])]
+frame_errors = [s / f for s, f in zip(per_frame["second"], per_frame["floor"])]
+print(f"a frame: twad.exe {1e6 * statistics.median(per_frame['twad']):.0f} us of processor time, "
+      f"the floor {1e6 * statistics.median(per_frame['floor']):.0f} us "
+      f"({statistics.median(frame_rates['twad']):.2f} and {statistics.median(frame_rates['floor']):.2f} frames a second); "
+      f"ratio {statistics.median(frame_ratios):.2f} ({min(frame_ratios):.2f}-{max(frame_ratios):.2f}); "
+      f"{SECOND} {statistics.median(frame_errors):.2f} ({min(frame_errors):.2f}-{max(frame_errors):.2f})")
 consoles = {name: statistics.median(values) if values else 0.0 for name, values in console_shares.items()}
 served = {name: statistics.median(values) if values else 0.0 for name, values in server_shares.items()}
+rate = {name: statistics.median(values) for name, values in frame_rates.items()}
 print("what serves them, an instance's share of a host core: console host twad.exe "
-      f"{100 * consoles['twad']:.3f}%, the floor {100 * consoles['floor']:.3f}%, the second {100 * consoles['second']:.3f}%; "
+      f"{100 * consoles['twad']:.3f}%, the floor {100 * consoles['floor']:.3f}%, the second {100 * consoles['second']:.3f}% "
+      f"({1e6 * consoles['twad'] / rate['twad']:.0f}, {1e6 * consoles['floor'] / rate['floor']:.0f} and "
+      f"{1e6 * consoles['second'] / rate['second']:.0f} us a frame); "
       f"wineserver twad.exe {100 * served['twad']:.3f}%, the floor {100 * served['floor']:.3f}%, "
       f"the second {100 * served['second']:.3f}%")

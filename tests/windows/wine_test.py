@@ -22,9 +22,10 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
 import fixtures  # noqa: E402
-from harness import die_with_this_test, fail, failures  # noqa: E402
+import harness  # noqa: E402
+from harness import die_with_this_test, fail  # noqa: E402
 
-check, wine, twad, node, replay = sys.argv[1:6]
+CASE, wine, twad, node, replay = sys.argv[1:6]
 probe = sys.argv[6] if len(sys.argv) > 6 else None
 DARK_GREY, LIGHT_BLUE, WHITE = 8, 12, 15  # as xterm.js numbers the 16 colours
 
@@ -178,7 +179,7 @@ def title_shown(rows):
     return text_of(rows[21]) == CP437_RULE
 
 
-if check == "title_and_marquee":
+def case_title_and_marquee():
     expected = expected_title()
     s = Session([wine, twad])
     rows, _ = s.wait_for(title_shown, 30, "the title")
@@ -197,7 +198,8 @@ if check == "title_and_marquee":
                 fail("row 21 shows " + repr(text_of(rows[20])))
     s.end()
 
-elif check == "keys_and_closing":
+
+def case_keys_and_closing():
     s = Session([wine, twad])
     if s.wait_for(title_shown, 30, "the title")[0]:
         s.wait_for(lambda r: text_of(r[20]).strip(), 10, "the marquee")
@@ -217,7 +219,8 @@ elif check == "keys_and_closing":
                 check_credits(*s.screen())
     s.end()
 
-elif check == "redirected_input":
+
+def case_redirected_input():
     for keys, what in [(b"ab\x1b", "with Escape"), (b"ab", "without Escape")]:
         with tempfile.NamedTemporaryFile(delete=False) as input_file:
             input_file.write(keys)
@@ -234,20 +237,21 @@ elif check == "redirected_input":
                 fail(f"{what}: the title is not left on the screen")
         s.end()
 
-elif check in ("big_console", "wide_console", "redirected_output"):
+
+def run_in_console_probe(kind):
     # The probe sets a 120 x 300 buffer with a 120 x 30 window scrolled to
     # its end, full of earlier output, virtual-terminal input on; runs
     # twad.exe in that console and reads it back, while it runs and after
     # Escape. Its exit status is the number of faults it found.
     folder = tempfile.mkdtemp(prefix="twad-wine-")
     output = os.path.join(folder, "out.txt")
-    argv = [wine, probe, twad] + ([output] if check == "redirected_output" else
-                                  ["--wide"] if check == "wide_console" else [])
+    argv = [wine, probe, twad] + ([output] if kind == "redirected_output" else
+                                  ["--wide"] if kind == "wide_console" else [])
     s = Session(argv, rows=30, columns=120)
     status = s.wait_exit(90)
     if status != 0:
         fail(f"the console probe found {status} faults: " + s.said()[-2000:])
-    if check == "redirected_output":
+    if kind == "redirected_output":
         if not os.path.exists(output):
             fail("no output file")
         elif os.path.getsize(output) != 0:
@@ -255,7 +259,20 @@ elif check in ("big_console", "wide_console", "redirected_output"):
     s.end()
     shutil.rmtree(folder, ignore_errors=True)
 
-elif check == "no_console":
+
+def case_big_console():
+    run_in_console_probe("big_console")
+
+
+def case_wide_console():
+    run_in_console_probe("wide_console")
+
+
+def case_redirected_output():
+    run_in_console_probe("redirected_output")
+
+
+def case_no_console():
     # As a service, a scheduled task or a board that gives its door no
     # console starts it: no terminal behind wine, so no console at all, and
     # standard input a pipe that never ends. One line on standard error and
@@ -281,7 +298,8 @@ elif check == "no_console":
     if out:
         fail(f"twad.exe with no console wrote {out[:40]!r} to its standard output")
 
-else:
-    fail("no such check: " + check)
 
-sys.exit(1 if failures else 0)
+CASES = harness.cases_of(globals())
+
+if __name__ == "__main__":
+    harness.run_case(CASES, CASE)

@@ -15,6 +15,20 @@
 #include "../common/posix_raw_mode.h"
 #include "terminal_state.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TWAD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TWAD_SANITIZED 1
+#endif
+#endif
+#if defined(TWAD_SANITIZED)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 const char SHOW_TERMINAL_AGAIN[] = "\x1b[0m\x1b[?25h";
 
 namespace {
@@ -242,6 +256,27 @@ void give_terminal_back(bool discard_unsent) {
     leave_raw_mode();
 }
 
+#if defined(TWAD_SANITIZED)
+// A sanitizer's report ends the process without a signal: the terminal
+// goes back first there too. Each sanitizer library loaded has a death
+// callback of its own (GCC's address and undefined behaviour sanitizers
+// are two), so it is set in every one.
+void give_terminal_back_at_sanitizer_reports() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name == nullptr || std::strstr(info->dlpi_name, "san") == nullptr) return 0;
+            void* library = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD);
+            if (library == nullptr) return 0;
+            using SetCallback = void (*)(void (*)());
+            if (auto set = reinterpret_cast<SetCallback>(dlsym(library, "__sanitizer_set_death_callback")))
+                set([] { give_terminal_back(true); });
+            dlclose(library);
+            return 0;
+        },
+        nullptr);
+}
+#endif
+
 void install_signal_handlers() {
     sigset_t every, before;
     sigfillset(&every);
@@ -253,6 +288,9 @@ void install_signal_handlers() {
     handle(SIGCONT, on_continue_signal);
     handle(SIGWINCH, on_resize_signal);
     sigprocmask(SIG_SETMASK, &before, nullptr);
+#if defined(TWAD_SANITIZED)
+    give_terminal_back_at_sanitizer_reports();
+#endif
 }
 
 bool repaint_asked() {

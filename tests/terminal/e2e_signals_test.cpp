@@ -84,14 +84,20 @@ TEST(EveryEnd, AnExceptionNobodyCatchesPutsTheTerminalBackFirst) {
 }
 
 TEST(EveryEnd, AProcessorFaultPutsTheTerminalBackAndFaultsAgain) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the undefined behaviour sanitizer stops the write before the processor faults";
-#endif
     SessionOptions options;
     options.arguments = {"fault"};
     PtySession s(TWAD_THROWING_PATH, options);
     ASSERT_TRUE(shows_title(s));
+#if defined(__SANITIZE_ADDRESS__)
+    // The undefined behaviour sanitizer stops the write before the
+    // processor faults, reports it and exits.
+    EXPECT_EQ(s.wait_exit(10000), 1);
+    s.pump(200);
+    EXPECT_NE(s.output().find("null pointer"), std::string::npos) << s.output();
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+#else
     expect_ended_by(s, SIGSEGV, "a write through a null pointer");
+#endif
 }
 
 // A signal at each instant between the steps of taking and giving back the

@@ -43,7 +43,9 @@ def start(name, contents, processor):
         com.write(contents)
     with open(os.path.join(folder, "cpu.conf"), "w") as conf:
         conf.write(f"[sdl]\nusescancodes=false\n[dosbox]\nmachine=svga_s3\n[cpu]\ncycles={cycles}\n")
-        conf.write(f"[autoexec]\nmount c {folder}\nc:\n{name}\n")
+        # A program that ends leaves DOSBox's prompt, which is busy: the
+        # file it leaves says so, and the round is not measured.
+        conf.write(f"[autoexec]\nmount c {folder}\nc:\n{name}\necho ended> ENDED.TXT\n")
     process = subprocess.Popen(["dosbox", "-conf", os.path.join(folder, "cpu.conf"), "-noconsole"],
                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                preexec_fn=lambda: os.sched_setaffinity(0, {processor}))
@@ -68,11 +70,15 @@ for round_number in range(rounds):
     time.sleep(seconds)
     wall = time.monotonic() - began
     taken = {name: [] for name, _ in KINDS}
+    ended = [name for name, (_, folder) in running if os.path.exists(os.path.join(folder, "ENDED.TXT"))]
     for (name, (process, folder)), start_seconds in zip(running, before):
         taken[name].append((processor_seconds(process.pid) - start_seconds) / wall)
         process.kill()
         process.wait()
         shutil.rmtree(folder)
+    if ended:
+        sys.exit(f"round {round_number + 1}: {', '.join(sorted(set(ended)))} ended before the window did; "
+                 "nothing measured")
     for name in taken:
         shares[name].append(statistics.median(taken[name]))
     print(f"round {round_number + 1}: TWAD.COM {100 * shares['TWAD'][-1]:.2f}% of a host core, "

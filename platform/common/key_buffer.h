@@ -11,7 +11,7 @@
 constexpr int KEY_BUFFER_ENTRIES = 15;
 
 struct KeyBuffer {
-    KeyEntry entries[KEY_BUFFER_ENTRIES];
+    KeyEntry entries[KEY_BUFFER_ENTRIES] = {};
     int first = 0, count = 0;
     // An Escape entry is in the buffer: what comes after it is left unread.
     bool holds_escape = false;

@@ -15,5 +15,9 @@ SECTIONS {
     __bss_end = .;
     __memory_needed = __bss_end + STACK_BYTES + 15;
     ASSERT(__memory_needed <= 0x10000, "the program, its data and stack exceed 64 KiB")
-    /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.init_array*) *(.fini_array*) }
+    /* Nothing runs constructors before main: a static object that needs one
+       would start zeroed, whatever its initializers say. */
+    .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+    ASSERT(SIZEOF(.init_array) == 0, "a static object needs a constructor run at start, which a .COM program never runs")
+    /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.fini_array*) *(.dtors*) }
 }

@@ -39,21 +39,25 @@ struct CallerOut {
     }
 };
 
+// All zero at the start, as the program's zeroed memory has it: nothing of
+// it takes room in the file, and no constructor need run.
 struct Door {
     bool running = false;
-    bool ansi = true;
+    bool ansi = false;  // as the drop file says, once running
     // What the caller's terminal shows, as one caller or the other sees it.
     union Shown {
         TerminalView view;  // an ANSI caller's
         AsciiView ascii;    // an ASCII caller's
-        Shown() {}
+        constexpr Shown() : view() {}
     } shown;
     KeyReader reader;
     KeyBuffer keys;
     bool reading_over = false;
     uint32_t unsent_rows = 0;  // changed since the caller was last sent a frame
-    // The caller's time: ticks counted since the start, across midnight.
-    long minutes_left = -1;
+    // The caller's time, where the drop file gives one: when it runs out,
+    // and the ticks counted since the start, across midnight.
+    bool timed = false;
+    uint32_t time_out_ticks = 0;
     uint32_t ticks_counted = 0, last_ticks = 0;
 };
 
@@ -153,7 +157,8 @@ void door_start() {
     char why[DROP_FILE_WHY_ROOM];
     if (!read_drop_file(text, uint16_t(size), &settings, why, sizeof why)) refuse(path, ": not a drop file: ", why);
     if (settings.port < 0) refuse(path, ": names no serial port (DOOR.SYS line 1, DORINFO1.DEF line 4)");
-    door.minutes_left = settings.minutes_left;
+    door.timed = settings.minutes_left >= 0;
+    door.time_out_ticks = door.timed ? uint32_t(settings.minutes_left) * 1092u : 0;
     door.last_ticks = timer_ticks();
     if (settings.port == 0) return;  // a local caller: the screen and the keyboard are all there is
     static char port_name[] = "COM0";
@@ -183,7 +188,7 @@ void door_show(const TextScreen& screen, uint32_t changed_rows) {
 }
 
 bool door_take_key(KeyEntry* entry) {
-    if (!door.reading_over && door.minutes_left >= 0 && ticks_now() >= uint32_t(door.minutes_left) * 1092u) {
+    if (!door.reading_over && door.timed && ticks_now() >= door.time_out_ticks) {
         door.reading_over = true;
         *entry = ESCAPE_ENTRY;
         return true;

@@ -20,7 +20,7 @@ constexpr int64_t SEQUENCE_WAIT_NS = 25000000;
 constexpr int64_t ANSWER_REST_WAIT_NS = 250000000;
 
 struct KeyReader {
-    uint8_t held[2 * MAX_SEQUENCE_BYTES];
+    uint8_t held[2 * MAX_SEQUENCE_BYTES] = {};
     int held_length = 0;
     int64_t held_since_ns = 0;
     // An answer to the position question may come until then (0: none is

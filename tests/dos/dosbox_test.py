@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
 import fixtures  # noqa: E402
@@ -146,6 +147,37 @@ def case_escape_before_start():
     start, end = screen_of(folder, "START.BIN"), screen_of(folder)
     check_credits(end)
     check(end.shape == start.shape, f"cursor shape {end.shape}, at start {start.shape}")
+
+
+def case_marquee_runs_until_escape():
+    # Nothing typed: the marquee runs on until the Escape KEYLATER types
+    # five seconds of the machine's clock later (the host's clock counts at
+    # least as many), and only then does the closing come. Watched from
+    # the host, as the files appear.
+    folder, process = start_dos(["KEYLATER ESC", "echo start> START.TXT", "TWAD", "echo done> DONE.TXT"]
+                                + status_commands() + ["DUMP"])
+    seen = {}
+
+    def look():
+        for name in ("START.TXT", "DONE.TXT"):
+            if name not in seen and os.path.exists(os.path.join(folder, name)):
+                seen[name] = time.monotonic()
+
+    deadline = time.monotonic() + 90
+    while process.poll() is None and time.monotonic() < deadline:
+        look()
+        time.sleep(0.02)
+    look()  # what came in the last moment, DOSBox's end among it
+    if process.poll() is None:
+        process.kill()
+    process.wait()
+    if len(seen) < 2:
+        harness.fail(f"the run did not get through: only {sorted(seen)} appeared")
+    else:
+        ran = seen["DONE.TXT"] - seen["START.TXT"]
+        check(ran >= 4.5, f"TWAD ended {ran:.1f} s after it started, before the Escape typed 5 s in")
+    check_status(folder)
+    check_credits(screen_of(folder))
 
 
 def case_keys_consumed_one_per_check():

@@ -1,11 +1,15 @@
 # KEYLATER: stays resident and, about five seconds later, puts an Enter
 # key into the BIOS keyboard buffer: a key that arrives after a program
-# has emptied the type-ahead buffer.
+# has emptied the type-ahead buffer. With anything on its command line
+# (KEYLATER ESC), an Escape instead.
         .code16
         .section .text.start, "ax"
         .globl _start
 _start:
-        movw    $0x351c, %ax            # the timer tick's current handler
+        cmpb    $0, 0x80                # the command line's length
+        je      1f
+        movw    $0x011b, key
+1:      movw    $0x351c, %ax            # the timer tick's current handler
         int     $0x21
         movw    %bx, old_handler
         movw    %es, old_handler + 2
@@ -25,7 +29,7 @@ tick:
         decw    ticks_left
         jnz     chain
         movw    $0x0500, %ax
-        movw    $0x1c0d, %cx
+        movw    key, %cx
         int     $0x16
 chain:
         popw    %ds
@@ -37,4 +41,6 @@ old_handler:
         .word   0, 0
 ticks_left:
         .word   91
+key:
+        .word   0x1c0d                  # Enter
 resident_end:

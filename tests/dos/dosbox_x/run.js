@@ -102,8 +102,15 @@ process.on('unhandledRejection', crashed);
   });
   const failures = [];
   if (midnight) {
-    // Escape, well past midnight however slowly the machine emulates.
-    await sleep(20000);
+    // Escape, well past midnight however slowly the machine emulates; the
+    // marquee runs on until then.
+    for (let waited = 0; waited < 20000; waited += 1000) {
+      await sleep(1000);
+      if ((await ci.fsTree()).nodes.some((node) => node.name === 'DONE.TXT')) {
+        failures.push(`the program ended by itself ${(waited + 1000) / 1000} s in, before Escape`);
+        break;
+      }
+    }
     ci.sendKeyEvent(256, true);
     await sleep(100);
     ci.sendKeyEvent(256, false);

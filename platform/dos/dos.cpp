@@ -207,11 +207,7 @@ void platform_show(const TextScreen& screen, uint32_t changed_rows) {
 
 void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor) {
     door_release(screen, cursor);
-    if (cursor == nullptr) {
-        drop_break_keys();
-        video_call(0x0100, 0, shape_at_start);
-        return;
-    }
+    if (cursor == nullptr) return leave_screen(SCREEN_ROWS);  // the screen as the report left it
     leave_screen(last_drawn_row(screen));
     set_cursor(*cursor);
 }

@@ -82,8 +82,6 @@ bool serial_open(int number) {
     return true;
 }
 
-bool serial_is_open() { return port.open; }
-
 bool serial_carrier() {
     if (!port.open) return false;
     bool on = port.fossil ? (fossil_call(0x0300) & 0x80) != 0 : carrier_of_uart();

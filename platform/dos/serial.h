@@ -9,7 +9,6 @@
 
 // Opens COM1 to COM4 (`port` 1 to 4); false where the BIOS knows no such port.
 bool serial_open(int port);
-bool serial_is_open();
 // Puts the bytes on their way, waiting only while the port has no room;
 // false once the carrier is gone (the rest is not sent).
 bool serial_send(const char* bytes, uint16_t count);

@@ -161,9 +161,15 @@ void door_start() {
     door.time_out_ticks = door.timed ? uint32_t(settings.minutes_left) * 1092u : 0;
     door.last_ticks = timer_ticks();
     if (settings.port == 0) return;  // a local caller: the screen and the keyboard are all there is
-    static char port_name[] = "COM0";
-    port_name[3] = char('0' + (settings.port % 10));
-    if (settings.port > 4 || !serial_open(settings.port)) refuse(port_name, ": no such port");
+    if (!serial_open(settings.port)) {
+        // As the file names it: COM1 to COM255.
+        char name[] = "COM000";
+        char* digit = name + 3;
+        for (int place = 100; place > 0; place /= 10)
+            if (settings.port >= place || place == 1) *digit++ = char('0' + settings.port / place % 10);
+        *digit = 0;
+        refuse(name, ": no such port");
+    }
     door.running = true;
     door.ansi = settings.ansi;
     if (door.ansi)

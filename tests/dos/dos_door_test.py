@@ -233,6 +233,7 @@ def case_ascii_caller():
 # there: one line (DOS shows it on the sysop's screen) and errorlevel 1.
 REFUSALS = [
     ("a port that is not there", door_sys(port="COM3:"), b"TWAD: COM3: no such port"),
+    ("a port past COM4", door_sys(port="COM12:"), b"TWAD: COM12: no such port"),
     ("two lines", b"COM1:\r\n2400\r\n", b"TWAD: DOOR.SYS: not a drop file: a DOOR.SYS of 2 lines, not at least 21"),
     ("no file", None, b"TWAD: cannot read the drop file DOOR.SYS"),
     ("no file named", b"", b"TWAD: /D takes the drop file: TWAD /D DOOR.SYS"),

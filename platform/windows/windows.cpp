@@ -27,7 +27,7 @@ namespace {
 struct WindowsState {
     HANDLE input, output;  // the standard handles
     HANDLE screen;         // the console the picture goes to
-    bool input_is_console, output_is_console;  // output_is_console: a screen to draw on
+    bool input_is_console;
     bool report_on_screen;  // a failure report was placed on the console
     bool screen_opened;    // CONOUT$, opened for redirected output
     bool key_waited;       // a report already waited for a key
@@ -112,10 +112,10 @@ bool read_events() {
 }
 
 void restore_console() {
-    if (windows.output_is_console) SetConsoleCursorInfo(windows.screen, &windows.cursor);
+    SetConsoleCursorInfo(windows.screen, &windows.cursor);
     if (windows.modes_changed) {
         SetConsoleMode(windows.input, windows.input_mode);
-        if (windows.output_is_console) SetConsoleMode(windows.screen, windows.output_mode);
+        SetConsoleMode(windows.screen, windows.output_mode);
     }
 }
 
@@ -139,18 +139,24 @@ void fill_window(SHORT row, SHORT rows, SHORT column, SHORT columns, WORD attrib
     }
 }
 
-// The console the picture goes to: standard output when it is one, or
-// else the console itself, as a terminal program opens /dev/tty.
-void open_screen() {
+bool is_console(HANDLE handle) {
     DWORD mode;
-    if (windows.output_is_console) {
+    return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
+}
+
+// The console the picture goes to: standard output when it is one, or
+// else the console itself, as a terminal program opens /dev/tty; false
+// when there is none.
+bool open_screen() {
+    DWORD mode;
+    if (is_console(windows.output)) {
         windows.screen = windows.output;
-        return;
+        return true;
     }
     windows.screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, OPEN_EXISTING, 0, nullptr);
     windows.screen_opened = windows.screen != INVALID_HANDLE_VALUE;
-    windows.output_is_console = windows.screen_opened && GetConsoleMode(windows.screen, &mode);
+    return windows.screen_opened && GetConsoleMode(windows.screen, &mode);
 }
 
 // Made for this program alone: no other process shares the console (a
@@ -163,22 +169,16 @@ bool in_console_of_its_own() {
     return holds_the_end(attached, window != nullptr && IsWindowVisible(window));
 }
 
-bool is_console(HANDLE handle) {
-    DWORD mode;
-    return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
-}
-
 }  // namespace
 
 uint16_t platform_start() {
     windows.input = GetStdHandle(STD_INPUT_HANDLE);
     windows.output = GetStdHandle(STD_OUTPUT_HANDLE);
     windows.input_is_console = is_console(windows.input);
-    windows.output_is_console = is_console(windows.output);
-    open_screen();
     // Nothing to draw on (a service, a scheduled task, a board that gives
-    // its door no console): run unseen it would seem to succeed.
-    if (!windows.output_is_console) {
+    // its door no console): run unseen it would seem to succeed. Every
+    // step after this has a console.
+    if (!open_screen()) {
         static const char NO_CONSOLE[] = "twad: no console to draw on; for a board's caller use --door\r\n";
         DWORD written;
         WriteFile(GetStdHandle(STD_ERROR_HANDLE), NO_CONSOLE, sizeof NO_CONSOLE - 1, &written, nullptr);
@@ -186,15 +186,13 @@ uint16_t platform_start() {
     }
     GetConsoleMode(windows.input, &windows.input_mode);
     GetConsoleMode(windows.screen, &windows.output_mode);
-    if (windows.output_is_console) {
-        CONSOLE_SCREEN_BUFFER_INFO info;
-        GetConsoleScreenBufferInfo(windows.screen, &info);
-        GetConsoleCursorInfo(windows.screen, &windows.cursor);
-        windows.attributes = info.wAttributes;
-        windows.origin = COORD{info.srWindow.Left, info.srWindow.Top};
-        windows.rows = SHORT(info.srWindow.Bottom - info.srWindow.Top + 1);
-        windows.columns = SHORT(info.srWindow.Right - info.srWindow.Left + 1);
-    }
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    GetConsoleScreenBufferInfo(windows.screen, &info);
+    GetConsoleCursorInfo(windows.screen, &windows.cursor);
+    windows.attributes = info.wAttributes;
+    windows.origin = COORD{info.srWindow.Left, info.srWindow.Top};
+    windows.rows = SHORT(info.srWindow.Bottom - info.srWindow.Top + 1);
+    windows.columns = SHORT(info.srWindow.Right - info.srWindow.Left + 1);
     SYSTEMTIME local;
     GetLocalTime(&local);
     QueryPerformanceFrequency(&windows.counter_frequency);
@@ -207,7 +205,6 @@ uint16_t platform_start() {
 
 void platform_take_screen() {
     windows.taken = true;
-    if (!windows.output_is_console) return;
     CONSOLE_CURSOR_INFO hidden = windows.cursor;
     hidden.bVisible = FALSE;
     SetConsoleCursorInfo(windows.screen, &hidden);
@@ -216,7 +213,6 @@ void platform_take_screen() {
 }
 
 void platform_show(const TextScreen& screen, uint32_t changed_rows) {
-    if (!windows.output_is_console) return;
     SHORT rows = windows.rows < SCREEN_ROWS ? windows.rows : SHORT(SCREEN_ROWS);
     SHORT columns = windows.columns < SCREEN_COLUMNS ? windows.columns : SHORT(SCREEN_COLUMNS);
     for (SHORT row = 0; row < rows; ++row) {
@@ -235,7 +231,6 @@ void platform_show(const TextScreen& screen, uint32_t changed_rows) {
 
 void platform_release_screen(const TextScreen& screen, const CursorPlace* cursor) {
     windows.taken = false;
-    if (!windows.output_is_console) return;
     if (cursor != nullptr) {
         // Below the picture and right of it, the console's own colours.
         SHORT last = SHORT(last_drawn_row(screen));
@@ -313,7 +308,6 @@ void platform_set_break_check(bool on) {
 bool platform_redirected(int handle) { return !is_console(handle == 0 ? windows.input : windows.output); }
 
 void platform_place_report(const TextScreen& screen, CursorPlace place) {
-    if (!windows.output_is_console) return;
     windows.report_on_screen = true;
     SetConsoleCursorPosition(windows.screen,
                              COORD{SHORT(windows.origin.X + place.column - 1), SHORT(windows.origin.Y + place.row - 1)});
@@ -353,7 +347,7 @@ void platform_key_wait() {
 // would have wine's console host answer one more request every frame.
 void platform_exit(uint8_t status) {
     restore_console();
-    if (!windows.key_waited && windows.input_is_console && windows.output_is_console && in_console_of_its_own())
+    if (!windows.key_waited && windows.input_is_console && in_console_of_its_own())
         wait_for_key();
     if (windows.screen_opened) CloseHandle(windows.screen);
     ExitProcess(status);
